@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Command two: install what is missing, build everything and run every test:
+# unit, page-script and end-to-end tests (each end-to-end test starts its own
+# Xvfb), then the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzzer for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --tests
+jobs=$(nproc)
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOZC_WERROR=ON
+cmake --build build/test -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOZC_WERROR=ON \
+  -DOZC_SANITIZE=ON -DOZC_BUILD_GTK=OFF
+cmake --build build/sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L unit
+
+if [[ -f fuzz/CMakeLists.txt ]]; then
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOZC_WERROR=ON \
+    -DOZC_BUILD_FUZZERS=ON -DOZC_BUILD_GTK=OFF -DOZC_BUILD_TESTS=OFF
+  cmake --build build/fuzz -j "$jobs"
+  fuzz/run-fuzzers.sh build/fuzz "${OZC_FUZZ_SECONDS:-60}"
+fi
