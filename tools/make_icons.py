@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Draws the program's icon and writes every file made from it.
+
+One drawing, rendered at each size, gives the bundle icons under icons/ and
+the 32 x 32 window icon compiled into the program
+(src/definition/default_window_icon.cpp). Standard library only, and the
+output is byte-for-byte the same on every run, so the files can be checked in
+and compared:
+
+    tools/make_icons.py           write the files
+    tools/make_icons.py --check   exit 1 when a file differs from what would be written
+"""
+
+import argparse
+import pathlib
+import struct
+import sys
+import zlib
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+
+BACKGROUND = (0x1B, 0x26, 0x33)  # dark slate, fills the whole square so every pixel is opaque
+GLYPH = (0xF2, 0xF5, 0xF8)       # near-white "Z"
+ACCENT = (0x2F, 0xB5, 0xA4)      # teal bar under the "Z"
+
+# The mark in unit coordinates (0..1, y downwards): convex polygons, later ones on top.
+TOP_BAR = [(0.22, 0.20), (0.78, 0.20), (0.78, 0.32), (0.22, 0.32)]
+DIAGONAL = [(0.62, 0.32), (0.78, 0.32), (0.38, 0.68), (0.22, 0.68)]
+BOTTOM_BAR = [(0.22, 0.68), (0.78, 0.68), (0.78, 0.80), (0.22, 0.80)]
+UNDERLINE = [(0.22, 0.86), (0.78, 0.86), (0.78, 0.90), (0.22, 0.90)]
+SHAPES = [(GLYPH, TOP_BAR), (GLYPH, DIAGONAL), (GLYPH, BOTTOM_BAR), (ACCENT, UNDERLINE)]
+
+SAMPLES = 4  # per axis, for anti-aliased edges
+
+
+def inside(polygon, x, y):
+    """True when (x, y) lies inside the convex, clockwise-on-screen polygon."""
+    count = len(polygon)
+    for i in range(count):
+        x0, y0 = polygon[i]
+        x1, y1 = polygon[(i + 1) % count]
+        if (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0) < 0:
+            return False
+    return True
+
+
+def bounds(polygon):
+    xs = [p[0] for p in polygon]
+    ys = [p[1] for p in polygon]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def pixel_colour(size, px, py, shapes):
+    """Colour of one pixel: each sample takes the topmost shape covering it."""
+    left, top = px / size, py / size
+    right, bottom = (px + 1) / size, (py + 1) / size
+    candidates = [
+        (colour, polygon)
+        for colour, polygon, (x0, y0, x1, y1) in shapes
+        if not (right <= x0 or left >= x1 or bottom <= y0 or top >= y1)
+    ]
+    if not candidates:
+        return BACKGROUND
+    corners = [(left, top), (right, top), (left, bottom), (right, bottom)]
+    topmost = candidates[-1]
+    if all(inside(topmost[1], x, y) for x, y in corners):
+        return topmost[0]
+    total = [0, 0, 0]
+    for sy in range(SAMPLES):
+        for sx in range(SAMPLES):
+            x = (px + (sx + 0.5) / SAMPLES) / size
+            y = (py + (sy + 0.5) / SAMPLES) / size
+            colour = BACKGROUND
+            for shape_colour, polygon in candidates:
+                if inside(polygon, x, y):
+                    colour = shape_colour
+            for channel in range(3):
+                total[channel] += colour[channel]
+    count = SAMPLES * SAMPLES
+    return tuple((value + count // 2) // count for value in total)
+
+
+def render(size):
+    """RGBA bytes, rows from the top, every alpha 255."""
+    shapes = [(colour, polygon, bounds(polygon)) for colour, polygon in SHAPES]
+    pixels = bytearray()
+    for py in range(size):
+        for px in range(size):
+            pixels += bytes(pixel_colour(size, px, py, shapes)) + b"\xff"
+    return bytes(pixels)
+
+
+def png(size, pixels):
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    stride = size * 4
+    raw = b"".join(b"\x00" + pixels[row * stride:(row + 1) * stride] for row in range(size))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def icns(pngs):
+    # PNG-holding element types by pixel size.
+    kinds = {16: b"icp4", 32: b"icp5", 64: b"icp6", 128: b"ic07", 256: b"ic08", 512: b"ic09"}
+    body = b"".join(kinds[size] + struct.pack(">I", len(data) + 8) + data
+                    for size, data in sorted(pngs.items()))
+    return b"icns" + struct.pack(">I", len(body) + 8) + body
+
+
+def ico(pngs):
+    sizes = sorted(pngs)
+    offset = 6 + 16 * len(sizes)
+    directory = struct.pack("<HHH", 0, 1, len(sizes))
+    images = b""
+    for size in sizes:
+        data = pngs[size]
+        edge = 0 if size >= 256 else size  # 0 stands for 256
+        directory += struct.pack("<BBBBHHII", edge, edge, 0, 0, 1, 32, len(data), offset + len(images))
+        images += data
+    return directory + images
+
+
+def cpp_source(pixels):
+    lines = []
+    for start in range(0, len(pixels), 16):
+        lines.append("    " + ", ".join(f"0x{byte:02x}" for byte in pixels[start:start + 16]) + ",")
+    body = "\n".join(lines)
+    return f"""// Generated by tools/make_icons.py from the same drawing as the files in icons/; do not edit.
+#include "definition/default_window_icon.h"
+
+namespace ozc {{
+namespace {{
+
+constexpr uint8_t kPixels[kDefaultWindowIconBytes] = {{
+{body}
+}};
+
+}}  // namespace
+
+std::span<const uint8_t, kDefaultWindowIconBytes> default_window_icon_pixels() {{ return std::span(kPixels); }}
+
+}}  // namespace ozc
+"""
+
+
+def outputs():
+    rendered = {size: render(size) for size in (16, 24, 32, 48, 64, 128, 256, 512)}
+    encoded = {size: png(size, pixels) for size, pixels in rendered.items()}
+    return {
+        "icons/32x32.png": encoded[32],
+        "icons/128x128.png": encoded[128],
+        "icons/128x128@2x.png": encoded[256],
+        "icons/icon.icns": icns({size: encoded[size] for size in (16, 32, 64, 128, 256, 512)}),
+        "icons/icon.ico": ico({size: encoded[size] for size in (16, 24, 32, 48, 64, 256)}),
+        "src/definition/default_window_icon.cpp": cpp_source(rendered[32]).encode(),
+    }
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true",
+                        help="compare the files with what would be written instead of writing them")
+    arguments = parser.parse_args()
+    stale = []
+    for name, data in outputs().items():
+        path = ROOT / name
+        if arguments.check:
+            if not path.is_file() or path.read_bytes() != data:
+                stale.append(name)
+        else:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_bytes(data)
+    for name in stale:
+        print(f"{name} differs from tools/make_icons.py's output; run tools/make_icons.py", file=sys.stderr)
+    return 1 if stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
