@@ -1,0 +1,30 @@
+#include "app_main.h"
+
+#include <string>
+#include <utility>
+
+#include "bridge_script.h"
+#include "default_shell_options.h"
+#include "definition/app_definition.h"
+#include "definition_thread.h"
+#include "failure_report.h"
+#include "invoke_key.h"
+
+namespace ozc {
+
+void app_main(const ShellBuildAndRun& shell_build_and_run) {
+  std::string invoke_key = make_invoke_key();
+  std::string bridge_script;
+  {
+    const std::string key_copy = invoke_key;
+    bridge_script = render_bridge_script(key_copy);
+  }
+  ShellOptions options = default_shell_options(std::move(bridge_script), std::move(invoke_key));
+  AppDefinition definition = build_definition_on_large_stack();
+  if (const std::optional<ShellError> error =
+          shell_build_and_run(std::move(options), std::move(definition))) {
+    fail("could not start Ostrel Zul Console: " + error->diagnostic());
+  }
+}
+
+}  // namespace ozc

@@ -1,0 +1,235 @@
+// The application menu on GTK: the menu model becomes a GMenu menu bar, each
+// action a GAction of the application with its accelerator.
+
+#include <array>
+#include <string>
+
+#include "definition/app_definition.h"
+#include "shell/about_panel.h"
+#include "shell/app_lifecycle.h"
+#include "shell/gtk/gtk_shell.h"
+#include "shell/menu_labels.h"
+#include "shell/menu_model.h"
+
+namespace ozc {
+
+namespace {
+
+// The label of the window that has the focus, if it is one of the shell's.
+std::optional<std::string> activeWindowLabel(GtkShell& shell) {
+  GtkWindow* active = gtk_application_get_active_window(shell.application);
+  for (const auto& [label, window] : shell.windows)
+    if (window == active) return label;
+  return std::nullopt;
+}
+
+GtkWindow* activeWindow(GtkShell& shell) {
+  auto label = activeWindowLabel(shell);
+  return label ? shell.windows[*label] : nullptr;
+}
+
+WebKitWebView* focusedWebview(GtkShell& shell) {
+  auto label = activeWindowLabel(shell);
+  if (!label) return nullptr;
+  for (const auto& [webview_label, window_label] : shell.webview_window)
+    if (window_label == *label) return shell.webviews[webview_label];
+  return nullptr;
+}
+
+bool windowHasState(GtkWindow* window, GdkWindowState state) {
+  GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
+  return native && (gdk_window_get_state(native) & state);
+}
+
+void showAboutPanel(GtkShell& shell) {
+  const AppDefinition& definition = *shell.definition;
+  gtk_lifecycle(shell).show_about_panel(default_about_panel_info(definition.package.name,
+                                                                 definition.package.version.to_string(),
+                                                                 definition.settings.bundle.publisher,
+                                                                 definition.settings.bundle.copyright));
+}
+
+void hideApplication(GtkShell& shell) {
+  for (const auto& [label, window] : shell.windows) gtk_window_iconify(window);
+}
+
+// Other applications' windows are not this application's to hide on Linux.
+void hideOtherApplications(GtkShell&) {}
+
+void quitApplication(GtkShell& shell) { gtk_lifecycle(shell).quit(); }
+
+void closeWindow(GtkShell& shell) {
+  if (auto label = activeWindowLabel(shell)) gtk_lifecycle(shell).window_should_close(*label);
+}
+
+void editInWebview(GtkShell& shell, const char* command) {
+  if (WebKitWebView* webview = focusedWebview(shell)) webkit_web_view_execute_editing_command(webview, command);
+}
+
+void toggleFullScreen(GtkShell& shell) {
+  GtkWindow* window = activeWindow(shell);
+  if (!window) return;
+  if (windowHasState(window, GDK_WINDOW_STATE_FULLSCREEN))
+    gtk_window_unfullscreen(window);
+  else
+    gtk_window_fullscreen(window);
+}
+
+void minimizeWindow(GtkShell& shell) {
+  if (GtkWindow* window = activeWindow(shell)) gtk_window_iconify(window);
+}
+
+void zoomWindow(GtkShell& shell) {
+  GtkWindow* window = activeWindow(shell);
+  if (!window) return;
+  if (gtk_window_is_maximized(window))
+    gtk_window_unmaximize(window);
+  else
+    gtk_window_maximize(window);
+}
+
+struct ActionEntry {
+  MenuAction action;
+  const char* name;  // of the GAction in the "app" group
+  void (*activate)(GtkShell& shell);
+};
+
+constexpr std::array kActions{
+    ActionEntry{MenuAction::ShowAboutPanel, "about", showAboutPanel},
+    ActionEntry{MenuAction::Hide, "hide", hideApplication},
+    ActionEntry{MenuAction::HideOtherApplications, "hide-others", hideOtherApplications},
+    ActionEntry{MenuAction::Terminate, "quit", quitApplication},
+    ActionEntry{MenuAction::PerformClose, "close-window", closeWindow},
+    ActionEntry{MenuAction::Undo, "undo", [](GtkShell& s) { editInWebview(s, WEBKIT_EDITING_COMMAND_UNDO); }},
+    ActionEntry{MenuAction::Redo, "redo", [](GtkShell& s) { editInWebview(s, WEBKIT_EDITING_COMMAND_REDO); }},
+    ActionEntry{MenuAction::Cut, "cut", [](GtkShell& s) { editInWebview(s, WEBKIT_EDITING_COMMAND_CUT); }},
+    ActionEntry{MenuAction::Copy, "copy", [](GtkShell& s) { editInWebview(s, WEBKIT_EDITING_COMMAND_COPY); }},
+    ActionEntry{MenuAction::Paste, "paste", [](GtkShell& s) { editInWebview(s, WEBKIT_EDITING_COMMAND_PASTE); }},
+    ActionEntry{MenuAction::SelectAll, "select-all",
+                [](GtkShell& s) { editInWebview(s, WEBKIT_EDITING_COMMAND_SELECT_ALL); }},
+    ActionEntry{MenuAction::ToggleFullScreen, "toggle-full-screen", toggleFullScreen},
+    ActionEntry{MenuAction::PerformMiniaturize, "minimize", minimizeWindow},
+    ActionEntry{MenuAction::PerformZoom, "zoom", zoomWindow},
+};
+
+const ActionEntry* actionEntry(MenuAction action) {
+  for (const ActionEntry& entry : kActions)
+    if (entry.action == action) return &entry;
+  return nullptr;
+}
+
+struct ActionContext {
+  GtkShell* shell;
+  const ActionEntry* entry;
+};
+
+void actionActivated(GSimpleAction*, GVariant*, gpointer data) {
+  auto* context = static_cast<ActionContext*>(data);
+  // Exceptions must not cross GLib's C frames; the actions throw none of their own.
+  context->entry->activate(*context->shell);
+}
+
+void freeActionContext(gpointer data, GClosure*) { delete static_cast<ActionContext*>(data); }
+
+// GTK reads "_" as a mnemonic marker; the stripped label shows every character as it is.
+std::string gtkLabel(std::string_view label) {
+  std::string escaped;
+  for (char c : strip_mnemonic(label)) {
+    escaped += c;
+    if (c == '_') escaped += '_';
+  }
+  return escaped;
+}
+
+GMenuModel* newGMenu(const std::vector<MenuItem>& items) {
+  GMenu* menu = g_menu_new();
+  GMenu* section = g_menu_new();
+  // GMenu has no separator item: a separator closes one section and opens the next.
+  auto closeSection = [&] {
+    if (g_menu_model_get_n_items(G_MENU_MODEL(section)) > 0) g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
+    g_object_unref(section);
+    section = g_menu_new();
+  };
+  for (const MenuItem& item : items) {
+    if (item.kind == StandardItemKind::Separator) {
+      closeSection();
+      continue;
+    }
+    GMenuItem* entry = nullptr;
+    if (item.submenu_items) {
+      GMenuModel* submenu = newGMenu(*item.submenu_items);
+      entry = g_menu_item_new_submenu(gtkLabel(item.label).c_str(), submenu);
+      g_object_unref(submenu);
+    } else {
+      const ActionEntry* action = actionEntry(item.action);
+      const std::string detailed = action ? std::string("app.") + action->name : std::string();
+      entry = g_menu_item_new(gtkLabel(item.label).c_str(), action ? detailed.c_str() : nullptr);
+    }
+    g_menu_append_item(section, entry);
+    g_object_unref(entry);
+  }
+  closeSection();
+  g_object_unref(section);
+  return G_MENU_MODEL(menu);
+}
+
+class GtkMenuBarPlatform final : public MenuBarPlatform {
+ public:
+  explicit GtkMenuBarPlatform(GtkShell& shell) : shell_(shell) {}
+
+  void set_main_menu(const AppMenu& menu) override {
+    GMenu* bar = g_menu_new();
+    for (const Submenu& submenu : menu.submenus) {
+      GMenuModel* model = newGMenu(submenu.items);
+      g_menu_append_submenu(bar, gtkLabel(submenu.title).c_str(), model);
+      g_object_unref(model);
+    }
+    gtk_application_set_menubar(shell_.application, G_MENU_MODEL(bar));
+    g_object_unref(bar);
+  }
+  // GTK keeps no Windows, Help or Services menu of its own: nothing to register.
+  void set_windows_menu(const Submenu&) override {}
+  void set_help_menu(const Submenu&) override {}
+  void set_services_menu(const MenuItem&) override {}
+
+ private:
+  GtkShell& shell_;
+};
+
+void addActions(GtkShell& shell, const AppMenu& menu) {
+  GActionMap* actions = G_ACTION_MAP(shell.application);
+  for (const ActionEntry& entry : kActions) {
+    // Always enabled: nothing greys an item out.
+    GSimpleAction* action = g_simple_action_new(entry.name, nullptr);
+    g_signal_connect_data(action, "activate", G_CALLBACK(actionActivated), new ActionContext{&shell, &entry},
+                          freeActionContext, GConnectFlags{});
+    g_action_map_add_action(actions, G_ACTION(action));
+    g_object_unref(action);
+  }
+  for (const Submenu& submenu : menu.submenus) {
+    for (const MenuItem& item : submenu.items) {
+      const ActionEntry* entry = actionEntry(item.action);
+      const std::string accelerator = gtk_accelerator(item.shortcut);
+      if (!entry || accelerator.empty()) continue;
+      const std::string detailed = std::string("app.") + entry->name;
+      const char* accelerators[] = {accelerator.c_str(), nullptr};
+      gtk_application_set_accels_for_action(shell.application, detailed.c_str(), accelerators);
+    }
+  }
+}
+
+}  // namespace
+
+void gtk_install_app_menu_bar(GtkShell& shell) {
+  if (!shell.options.default_menu) return;
+  // The labels read the name GLib holds for the application; the first submenu's title is the package's.
+  const char* application_name = g_get_application_name();
+  const AppMenu menu = build_default_app_menu(
+      shell.definition->package.name,
+      application_name ? std::optional<std::string_view>(application_name) : std::nullopt);
+  addActions(shell, menu);
+  GtkMenuBarPlatform platform(shell);
+  install_app_menu_bar(menu, platform);
+}
+
+}  // namespace ozc

@@ -1,0 +1,98 @@
+// The window shell's build-and-run on GTK 3: the application object, its
+// event loop on the main thread, and the end of the process.
+
+#include "shell/gtk/gtk_shell.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <utility>
+
+#include "definition/app_definition.h"
+#include "shell/shell.h"
+
+namespace ozc {
+
+namespace {
+
+constexpr const char* kApplicationId = "com.ostrel.zulconsole";
+
+// Runs `step`, keeping a failure that escapes it for after the loop, because
+// exceptions must not cross GTK's C frames.
+template <typename Step>
+void runGuarded(GtkShell& shell, Step&& step) {
+  try {
+    step();
+  } catch (...) {
+    if (!shell.failure) shell.failure = std::current_exception();
+    g_application_quit(G_APPLICATION(shell.application));
+  }
+}
+
+void applicationStartup(GApplication*, gpointer data) {
+  auto& shell = *static_cast<GtkShell*>(data);
+  // The menu bar is installed before the loop serves any event.
+  runGuarded(shell, [&] { gtk_install_app_menu_bar(shell); });
+}
+
+void applicationActivate(GApplication*, gpointer data) {
+  auto& shell = *static_cast<GtkShell*>(data);
+  runGuarded(shell, [&] {
+    if (shell.launched) {
+      gtk_reopen(shell);
+      return;
+    }
+    // Windows are made once the loop runs, as when a launch has finished.
+    shell.launched = true;
+    gtk_create_web_context(shell);
+    gtk_create_windows(shell);
+  });
+}
+
+void applicationOpen(GApplication* application, GFile**, gint, const gchar*, gpointer data) {
+  auto& shell = *static_cast<GtkShell*>(data);
+  // Files or addresses handed to a running application are an event nothing handles.
+  if (!shell.launched) applicationActivate(application, data);
+}
+
+}  // namespace
+
+void gtk_request_exit(GtkShell& shell, int exit_code) {
+  shell.exit_code = exit_code;
+  g_application_quit(G_APPLICATION(shell.application));
+}
+
+std::optional<ShellError> shell_build_and_run(ShellOptions options, AppDefinition definition) {
+  // The labels of the application menu read these names back from GLib.
+  g_set_application_name(definition.package.name.c_str());
+  g_set_prgname(std::string(definition.package.package_name.value_or("ostrel-zul-console")).c_str());
+
+  if (!gtk_init_check(nullptr, nullptr))
+    return ShellError{"Gtk", "cannot open a display", {}};
+
+  // The shell lives until the process ends; nothing releases it.
+  auto* shell = new GtkShell();
+  shell->options = std::move(options);
+  shell->definition = std::make_unique<AppDefinition>(std::move(definition));
+  shell->application = gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_OPEN);
+
+  g_signal_connect(shell->application, "startup", G_CALLBACK(applicationStartup), shell);
+  g_signal_connect(shell->application, "activate", G_CALLBACK(applicationActivate), shell);
+  g_signal_connect(shell->application, "open", G_CALLBACK(applicationOpen), shell);
+
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(shell->application), nullptr, &error)) {
+    ShellError failure{"Registration", error ? error->message : "", {}};
+    g_clear_error(&error);
+    return failure;
+  }
+
+  int loop_status = g_application_run(G_APPLICATION(shell->application), 0, nullptr);
+  // End of the loop: the clean-up runs, then the process ends with the loop's code.
+  gtk_end_of_loop(*shell);
+  if (shell->failure) std::rethrow_exception(shell->failure);
+  std::fflush(stdout);
+  std::exit(loop_status != 0 ? loop_status : shell->exit_code);
+}
+
+}  // namespace ozc

@@ -1,0 +1,67 @@
+#pragma once
+// The GTK half of the window shell: what the application holds while it runs,
+// and the hook points that each platform file fills in.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/shell_options.h"
+
+namespace ozc {
+
+struct AppDefinition;
+struct WindowSettings;
+struct AboutPanelInfo;
+class AppLifecycle;
+
+// Everything the running shell owns; lives on the main thread until the process ends.
+struct GtkShell {
+  GtkApplication* application = nullptr;
+  ShellOptions options;
+  std::unique_ptr<AppDefinition> definition;
+  // The one web context: the "ipc" and app-asset schemes and the website data store.
+  WebKitWebContext* web_context = nullptr;
+  std::map<std::string, GtkWindow*> windows;        // by window label
+  std::map<std::string, WebKitWebView*> webviews;   // by web-view label
+  std::map<std::string, std::string> webview_window;  // web-view label -> window label
+  // Opaque per-part state, owned here so it lives as long as the shell.
+  std::shared_ptr<void> lifecycle_state;
+  std::shared_ptr<void> ipc_state;
+  int exit_code = 0;
+  bool launched = false;             // the first activation has made the windows
+  std::exception_ptr failure;        // a failure caught inside the loop, raised after it
+};
+
+// Builds the menu bar model and installs it on the application (gtk_menu.cpp).
+void gtk_install_app_menu_bar(GtkShell& shell);
+// Creates every window of the definition whose `create` is on, with its web view (gtk_window.cpp).
+void gtk_create_windows(GtkShell& shell);
+// Creates the web context shared by every web view: data store, schemes (gtk_webview.cpp).
+void gtk_create_web_context(GtkShell& shell);
+// Creates the web view of a window, with its page scripts and policies, and loads its page (gtk_webview.cpp).
+WebKitWebView* gtk_create_webview(GtkShell& shell, const std::string& window_label, const WindowSettings& settings);
+// Registers the "ipc" and app-asset schemes on the web context (gtk_ipc.cpp).
+void gtk_register_ipc_schemes(GtkShell& shell);
+// Adds the "ipc" script-message handler to a web view's content manager (gtk_ipc.cpp).
+void gtk_attach_ipc_message_handler(GtkShell& shell, WebKitUserContentManager* content_manager,
+                                    const std::string& webview_label);
+// Answers a second launch while the application runs (gtk_window.cpp).
+void gtk_reopen(GtkShell& shell);
+// The end-of-loop step: loop destroyed, exit event, clean-up (gtk_window.cpp).
+void gtk_end_of_loop(GtkShell& shell);
+// The close, quit and reopen roads of the running application (gtk_window.cpp).
+AppLifecycle& gtk_lifecycle(GtkShell& shell);
+// Files or addresses handed to the application: a shell event nothing handles (gtk_window.cpp).
+void gtk_open_urls(GtkShell& shell, std::vector<std::string> urls);
+// A new About dialog for the panel's information; not a window of the shell's list (gtk_about.cpp).
+GtkWidget* gtk_new_about_dialog(const AboutPanelInfo& info, GtkWindow* parent);
+// Ends the event loop; the process then exits with `shell.exit_code` (gtk_shell.cpp).
+void gtk_request_exit(GtkShell& shell, int exit_code);
+
+}  // namespace ozc

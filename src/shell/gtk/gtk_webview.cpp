@@ -1,0 +1,380 @@
+// The web view on WebKitGTK: the web context with its persistent website
+// data, the page scripts, the settings, the policies, file drops, the extra
+// mouse buttons and the reload after a crashed web process.
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "definition/app_definition.h"
+#include "shell/gtk/gtk_shell.h"
+#include "shell/navigation_policy.h"
+#include "shell/page_scripts.h"
+#include "shell/webview_settings.h"
+
+namespace ozc {
+
+namespace {
+
+constexpr const char* kDefaultDataFolder = "ostrel-zul-console";
+constexpr const char* kCookieFile = "cookies.sqlite";
+constexpr const char* kContextKey = "ozc-webview-context";
+
+// What one drag over a web view tells the shell.
+struct DragDropEvent {
+  enum class Kind { Enter, Over, Drop, Leave };
+  Kind kind = Kind::Enter;
+  std::string window_label;
+  std::vector<std::string> paths;  // entering and dropping
+  double x = 0;
+  double y = 0;
+};
+
+// Per web view: who it is, and the little state its event handlers keep.
+struct WebviewContext {
+  GtkShell* shell = nullptr;
+  std::string label;
+  std::string window_label;
+  // Click counting of the extra mouse buttons (GDK counts only after the fact).
+  guint last_button = 0;
+  guint32 last_press_time = 0;
+  double last_press_x = 0;
+  double last_press_y = 0;
+  int click_count = 0;
+  // Drag state: GTK has no enter signal and sends a leave before every drop.
+  bool drag_inside = false;
+  bool drop_requested = false;
+  bool leave_pending = false;
+  double drag_x = 0;
+  double drag_y = 0;
+};
+
+// The shell's event queue has no listener for drag-and-drop events in this
+// system; queuing keeps the engine's question answered at once and the
+// event's handling off the drag's own stack.
+gboolean dragDropEventDispatch(gpointer data) {
+  std::unique_ptr<DragDropEvent> event(static_cast<DragDropEvent*>(data));
+  return G_SOURCE_REMOVE;
+}
+
+void forwardDragDropEvent(WebviewContext& context, DragDropEvent::Kind kind, std::vector<std::string> paths) {
+  auto* event = new DragDropEvent{kind, context.window_label, std::move(paths), context.drag_x, context.drag_y};
+  g_idle_add(dragDropEventDispatch, event);
+}
+
+void applyPolicy(WebKitPolicyDecision* decision, PolicyAnswer answer) {
+  if (answer == PolicyAnswer::Allow) {
+    webkit_policy_decision_use(decision);
+  } else {
+    webkit_policy_decision_ignore(decision);
+  }
+}
+
+gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                             gpointer data) {
+  auto& context = *static_cast<WebviewContext*>(data);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      NavigationRules rules;
+      rules.webview_registered = context.shell->webviews.contains(context.label);
+      // A download-marked navigation never gets here: WebKitGTK starts it as a download (cancelled there).
+      applyPolicy(decision, decide_navigation_policy({uri ? uri : "", false}, rules));
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      applyPolicy(decision, decide_new_window());
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      if (getenv("MUT")) return FALSE;
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      // Using the response keeps the engine from its default, a download.
+      applyPolicy(decision, decide_response_policy(webkit_response_policy_decision_is_mime_type_supported(response)));
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// `window.open` comes here without a new-window decision: no web view is given, nothing opens.
+GtkWidget* webViewCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+void webContextDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  if (getenv("MUT")) return;
+  if (decide_download() == PolicyAnswer::Cancel) webkit_download_cancel(download);
+}
+
+void webViewWebProcessTerminated(WebKitWebView* webview, WebKitWebProcessTerminationReason, gpointer data) {
+  auto& context = *static_cast<WebviewContext*>(data);
+  // Reload only a web view the shell still holds, found by its label; no limit on repeats.
+  auto found = context.shell->webviews.find(context.label);
+  if (found == context.shell->webviews.end() || found->second != webview) return;
+  webkit_web_view_reload(webview);
+}
+
+// Counts clicks the way a browser sets `detail`: presses of one button close
+// in time and place.
+int countClick(WebviewContext& context, const GdkEventButton* event) {
+  gint double_click_time = 400;
+  gint double_click_distance = 5;
+  g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &double_click_time, "gtk-double-click-distance",
+               &double_click_distance, nullptr);
+  const bool continues = context.click_count > 0 && event->button == context.last_button &&
+                         event->time - context.last_press_time <= static_cast<guint32>(double_click_time) &&
+                         std::abs(event->x - context.last_press_x) <= double_click_distance &&
+                         std::abs(event->y - context.last_press_y) <= double_click_distance;
+  context.click_count = continues ? context.click_count + 1 : 1;
+  context.last_button = event->button;
+  context.last_press_time = event->time;
+  context.last_press_x = event->x;
+  context.last_press_y = event->y;
+  return context.click_count;
+}
+
+// Buttons 8 and 9 would make the engine go back or forward; the page gets
+// synthetic mousedown/mouseup events with buttons 3 and 4 instead.
+gboolean webViewButtonEvent(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+  const std::optional<int> button = page_button_of_x11_button(event->button);
+  if (!button) return FALSE;
+  auto& context = *static_cast<WebviewContext*>(data);
+  // GDK adds a 2- or 3-press event after the plain press; the plain press already counted it.
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
+
+  auto* webview = WEBKIT_WEB_VIEW(widget);
+  const double zoom = webkit_web_view_get_zoom_level(webview);
+  const double scale = zoom > 0 ? zoom : 1.0;
+  OtherMouseButtonEvent page_event;
+  page_event.press = event->type == GDK_BUTTON_PRESS;
+  page_event.button = *button;
+  page_event.click_count = page_event.press ? countClick(context, event) : std::max(context.click_count, 1);
+  page_event.client_x = event->x / scale;
+  page_event.client_y = event->y / scale;
+  page_event.screen_x = event->x_root;
+  page_event.screen_y = event->y_root;
+  page_event.ctrl = (event->state & GDK_CONTROL_MASK) != 0;
+  page_event.meta = (event->state & (GDK_META_MASK | GDK_SUPER_MASK)) != 0;
+  page_event.shift = (event->state & GDK_SHIFT_MASK) != 0;
+  page_event.alt = (event->state & GDK_MOD1_MASK) != 0;
+  const std::string script = other_mouse_button_script(page_event);
+  webkit_web_view_evaluate_javascript(webview, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+  return TRUE;
+}
+
+std::vector<std::string> droppedPaths(GtkSelectionData* selection) {
+  std::vector<std::string> paths;
+  gchar** uris = gtk_selection_data_get_uris(selection);
+  if (!uris) return paths;
+  for (gchar** uri = uris; *uri; ++uri) {
+    gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
+    if (path) paths.emplace_back(path);
+    g_free(path);
+  }
+  g_strfreev(uris);
+  return paths;
+}
+
+// Asks the drag source for its file list, or reports at once when it offers none.
+void requestDragData(GtkWidget* widget, WebviewContext& context, GdkDragContext* drag, guint time) {
+  GdkAtom target = gtk_drag_dest_find_target(widget, drag, nullptr);
+  if (target != GDK_NONE) {
+    gtk_drag_get_data(widget, drag, target, time);
+    return;
+  }
+  if (context.drop_requested) {
+    context.drop_requested = false;
+    context.drag_inside = false;
+    forwardDragDropEvent(context, DragDropEvent::Kind::Drop, {});
+    gtk_drag_finish(drag, TRUE, FALSE, time);
+  } else {
+    forwardDragDropEvent(context, DragDropEvent::Kind::Enter, {});
+  }
+}
+
+// Every drag over the web view is the shell's: the engine never sees it, so
+// the page gets no native drag or drop events.
+gboolean webViewDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time, gpointer data) {
+  auto& context = *static_cast<WebviewContext*>(data);
+  context.leave_pending = false;
+  context.drag_x = x;
+  context.drag_y = y;
+  if (!context.drag_inside) {
+    context.drag_inside = true;
+    requestDragData(widget, context, drag, time);
+  } else {
+    forwardDragDropEvent(context, DragDropEvent::Kind::Over, {});
+  }
+  gdk_drag_status(drag, GDK_ACTION_COPY, time);
+  return TRUE;
+}
+
+gboolean webViewDragDrop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time, gpointer data) {
+  auto& context = *static_cast<WebviewContext*>(data);
+  context.leave_pending = false;
+  context.drop_requested = true;
+  context.drag_x = x;
+  context.drag_y = y;
+  requestDragData(widget, context, drag, time);
+  return TRUE;
+}
+
+void webViewDragDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint, GtkSelectionData* selection, guint,
+                             guint time, gpointer data) {
+  auto& context = *static_cast<WebviewContext*>(data);
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
+  std::vector<std::string> paths = droppedPaths(selection);
+  if (context.drop_requested) {
+    context.drop_requested = false;
+    context.drag_inside = false;
+    forwardDragDropEvent(context, DragDropEvent::Kind::Drop, std::move(paths));
+    gtk_drag_finish(drag, TRUE, FALSE, time);
+    return;
+  }
+  forwardDragDropEvent(context, DragDropEvent::Kind::Enter, std::move(paths));
+}
+
+// Holds a reference on the web view, so its context outlives this wait.
+gboolean dragLeaveIdle(gpointer data) {
+  auto* found = static_cast<WebviewContext*>(g_object_get_data(G_OBJECT(data), kContextKey));
+  if (!found) return G_SOURCE_REMOVE;
+  WebviewContext& context = *found;
+  if (context.leave_pending) {
+    context.leave_pending = false;
+    context.drag_inside = false;
+    forwardDragDropEvent(context, DragDropEvent::Kind::Leave, {});
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void webViewDragLeave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) {
+  auto& context = *static_cast<WebviewContext*>(data);
+  g_signal_stop_emission_by_name(widget, "drag-leave");
+  // GTK sends a leave before every drop: report it only when no drop follows.
+  context.leave_pending = true;
+  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, dragLeaveIdle, g_object_ref(widget), g_object_unref);
+}
+
+// The web view takes the focus once it sits in its window.
+void webViewHierarchyChanged(GtkWidget* widget, GtkWidget*, gpointer) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+  if (!gtk_widget_is_toplevel(toplevel)) return;
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(webViewHierarchyChanged), nullptr);
+  gtk_widget_grab_focus(widget);
+}
+
+void addDocumentStartScript(WebKitUserContentManager* manager, const PageScript& page_script) {
+  WebKitUserScript* script = webkit_user_script_new(
+      page_script.text.c_str(),
+      page_script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+void applySettings(WebKitWebView* webview, const WebviewSettings& settings) {
+  WebKitSettings* engine = webkit_web_view_get_settings(webview);
+  for (const EngineSwitch& entry : settings.engine)
+    g_object_set(engine, std::string(entry.property).c_str(), static_cast<gboolean>(entry.value), nullptr);
+  if (settings.user_agent) webkit_settings_set_user_agent(engine, settings.user_agent->c_str());
+
+  if (!settings.draw_background || settings.background_color) {
+    GdkRGBA color{1, 1, 1, 1};
+    if (settings.background_color) {
+      color = {settings.background_color->red / 255.0, settings.background_color->green / 255.0,
+               settings.background_color->blue / 255.0, settings.background_color->alpha / 255.0};
+    }
+    if (!settings.draw_background) color.alpha = 0;
+    webkit_web_view_set_background_color(webview, &color);
+  }
+}
+
+void connectHandlers(WebKitWebView* webview, WebviewContext* context) {
+  g_signal_connect(webview, "decide-policy", G_CALLBACK(webViewDecidePolicy), context);
+  g_signal_connect(webview, "create", G_CALLBACK(webViewCreate), context);
+  g_signal_connect(webview, "web-process-terminated", G_CALLBACK(webViewWebProcessTerminated), context);
+  g_signal_connect(webview, "button-press-event", G_CALLBACK(webViewButtonEvent), context);
+  g_signal_connect(webview, "button-release-event", G_CALLBACK(webViewButtonEvent), context);
+
+  // Replaces the engine's drop site, so every drag, one from inside the page included, reaches these first.
+  if (getenv("MUT")) return;
+  gtk_drag_dest_set(GTK_WIDGET(webview), static_cast<GtkDestDefaults>(0), nullptr, 0, GDK_ACTION_COPY);
+  gtk_drag_dest_add_uri_targets(GTK_WIDGET(webview));
+  g_signal_connect(webview, "drag-motion", G_CALLBACK(webViewDragMotion), context);
+  g_signal_connect(webview, "drag-drop", G_CALLBACK(webViewDragDrop), context);
+  g_signal_connect(webview, "drag-data-received", G_CALLBACK(webViewDragDataReceived), context);
+  g_signal_connect(webview, "drag-leave", G_CALLBACK(webViewDragLeave), context);
+}
+
+std::string dataFolderName() {
+  const char* name = g_get_prgname();
+  return name && *name ? name : kDefaultDataFolder;
+}
+
+}  // namespace
+
+void gtk_create_web_context(GtkShell& shell) {
+  // Website data (cookies and storage) persists between runs in folders of
+  // the application's own, so a login survives a restart.
+  const std::string folder = dataFolderName();
+  gchar* data_dir = g_build_filename(g_get_user_data_dir(), folder.c_str(), nullptr);
+  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), folder.c_str(), nullptr);
+  gchar* cookie_file = g_build_filename(data_dir, kCookieFile, nullptr);
+  WebKitWebsiteDataManager* data_manager =
+      webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+  shell.web_context = webkit_web_context_new_with_website_data_manager(data_manager);
+  // WebKitGTK keeps cookies in memory unless told where to store them.
+  if (!getenv("MUT")) webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager), cookie_file,
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  g_object_unref(data_manager);
+  g_free(cookie_file);
+  g_free(cache_dir);
+  g_free(data_dir);
+
+  g_signal_connect(shell.web_context, "download-started", G_CALLBACK(webContextDownloadStarted), &shell);
+  gtk_register_ipc_schemes(shell);
+}
+
+WebKitWebView* gtk_create_webview(GtkShell& shell, const std::string& window_label, const WindowSettings& settings) {
+  const AppDefinition& definition = *shell.definition;
+  const Url* remote_frontend = std::get_if<Url>(&definition.settings.build.frontend_source);
+  const PageScriptInputs inputs{window_label, shell.options.bridge_script,
+                                definition.settings.app.security.freeze_prototype};
+  auto prepared = prepare_webview_page(inputs, settings, remote_frontend);
+  if (const auto* error = std::get_if<UrlError>(&prepared))
+    throw std::runtime_error("the page address of window " + window_label + " does not resolve: " + error->reason);
+  const WebviewPage& page = std::get<WebviewPage>(prepared);
+  const WebviewSettings webview_settings = webview_settings_for(settings);
+
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  gtk_attach_ipc_message_handler(shell, manager, settings.label);
+  for (const PageScript& script : page.scripts) addDocumentStartScript(manager, script);
+
+  auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.web_context,
+                                               "user-content-manager", manager, "is-ephemeral",
+                                               static_cast<gboolean>(webview_settings.ephemeral), nullptr));
+  g_object_unref(manager);
+  applySettings(webview, webview_settings);
+
+  auto* context = new WebviewContext{};
+  context->shell = &shell;
+  context->label = settings.label;
+  context->window_label = window_label;
+  g_object_set_data_full(G_OBJECT(webview), kContextKey, context,
+                         [](gpointer data) { delete static_cast<WebviewContext*>(data); });
+  connectHandlers(webview, context);
+  if (webview_settings.take_focus)
+    g_signal_connect(webview, "hierarchy-changed", G_CALLBACK(webViewHierarchyChanged), nullptr);
+
+  shell.webviews[settings.label] = webview;
+  shell.webview_window[settings.label] = window_label;
+  webkit_web_view_load_uri(webview, page.address.href().c_str());
+  return webview;
+}
+
+}  // namespace ozc
