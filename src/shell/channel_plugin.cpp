@@ -36,8 +36,7 @@ std::string_view ChannelPlugin::name() const { return page_names::kChannelPlugin
 
 bool ChannelPlugin::take_call(const PluginCall& call) {
   if (call.command != "fetch") return false;
-  call.respond(fetch_channel_data(*store_, call.webview_label, call.call.headers), call.call.callback,
-               call.call.error);
+  call.respond(fetch_channel_data(*store_, call.webview_label, call.call.headers), call.call.callback, call.call.error);
   return true;
 }
 

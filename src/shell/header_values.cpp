@@ -16,9 +16,7 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
-void HeaderList::add(std::string name, std::string value) {
-  headers_.push_back({std::move(name), std::move(value)});
-}
+void HeaderList::add(std::string name, std::string value) { headers_.push_back({std::move(name), std::move(value)}); }
 
 void HeaderList::set(std::string name, std::string value) {
   std::erase_if(headers_, [&](const Header& h) { return equals_ignoring_ascii_case(h.name, name); });

@@ -31,9 +31,7 @@ AccessLookup lookUpAccess(const IpcGate& gate, std::string_view command, const C
 
 }  // namespace
 
-Url app_asset_base_address() {
-  return *Url::parse_opt(std::string(page_names::kAppAssetScheme) + "://localhost");
-}
+Url app_asset_base_address() { return *Url::parse_opt(std::string(page_names::kAppAssetScheme) + "://localhost"); }
 
 CallOrigin classify_call_origin(const IpcGate& gate, const Url& origin) {
   if (origin.scheme() == page_names::kAppAssetScheme && origin.host() == std::optional<std::string>("localhost"))

@@ -91,8 +91,7 @@ std::string missingHeader(std::string_view name) { return "missing " + std::stri
 
 std::variant<std::uint32_t, ReadFailure> callbackHeader(const SchemeRequest& request, std::string_view name,
                                                         std::string_view role) {
-  auto value = requiredHeader(request, name, missingHeader(name),
-                              headerValueFailure(role, "a string"));
+  auto value = requiredHeader(request, name, missingHeader(name), headerValueFailure(role, "a string"));
   if (auto* failure = std::get_if<ReadFailure>(&value)) return std::move(*failure);
   std::optional<std::uint32_t> number = parse_decimal_u32(std::get<std::string_view>(value));
   if (!number) return headerValueFailure(role, "a numeric string");

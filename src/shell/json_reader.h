@@ -3,11 +3,10 @@
 // that no page value is deep enough to exhaust the stack of the code that
 // later copies or writes it.
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
-
-#include <nlohmann/json.hpp>
 
 namespace ozc {
 

@@ -64,8 +64,8 @@ class DuplicateWatch {
     bool is_object;
     Role role;
     std::set<std::string> seen;
-    std::string key;        // the member being read, in an object
-    std::size_t index;      // the element being read, in an array
+    std::string key;    // the member being read, in an object
+    std::size_t index;  // the element being read, in an array
   };
 
   Role roleOfNewContainer() const {
@@ -93,7 +93,8 @@ class DuplicateWatch {
 std::string typeName(const json& value) { return value.type_name(); }
 
 std::variant<std::string, Failure> readString(const json& value, std::string_view what) {
-  if (!value.is_string()) return Failure{"invalid type: " + typeName(value) + ", expected a string for `" + std::string(what) + "`"};
+  if (!value.is_string())
+    return Failure{"invalid type: " + typeName(value) + ", expected a string for `" + std::string(what) + "`"};
   return value.get<std::string>();
 }
 
@@ -111,7 +112,8 @@ std::variant<std::optional<PageMessageOptions>, Failure> readOptions(const json&
   PageMessageOptions options;
   if (auto blocked = value.find(kBlockedMember); blocked != value.end()) {
     if (!blocked->is_boolean())
-      return Failure{"invalid type: " + typeName(*blocked) + ", expected a boolean for `" + std::string(kBlockedMember) + "`"};
+      return Failure{"invalid type: " + typeName(*blocked) + ", expected a boolean for `" +
+                     std::string(kBlockedMember) + "`"};
     options.custom_protocol_ipc_blocked = blocked->get<bool>();
   }
   if (auto headers = value.find(kHeadersMember); headers != value.end()) {
@@ -168,11 +170,22 @@ bool is_valid_utf8(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 0;
     std::uint32_t code = 0;
-    if (lead < 0x80) { ++i; continue; }
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; code = lead & 0x1Fu; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; code = lead & 0x0Fu; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; code = lead & 0x07u; }
-    else return false;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      code = lead & 0x07u;
+    } else {
+      return false;
+    }
     if (text.size() - i < length) return false;
     for (std::size_t k = 1; k < length; ++k) {
       const auto next = static_cast<unsigned char>(text[i + k]);
@@ -210,8 +223,8 @@ std::variant<PageMessage, std::string> parse_page_message(std::string_view text)
   return std::move(std::get<PageMessage>(message));
 }
 
-void handle_ipc_post_message(const IpcGate& gate, std::optional<std::string_view> webview_label,
-                             std::string_view body, std::string_view frame_address, const ScriptEvaluator& evaluate) {
+void handle_ipc_post_message(const IpcGate& gate, std::optional<std::string_view> webview_label, std::string_view body,
+                             std::string_view frame_address, const ScriptEvaluator& evaluate) {
   if (!is_valid_utf8(body) || !is_valid_utf8(frame_address)) return;
   std::optional<Url> origin = Url::parse_opt(frame_address);
   if (!origin) return;

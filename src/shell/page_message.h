@@ -21,7 +21,7 @@ bool is_valid_utf8(std::string_view text);
 // `frame_address` is the address of the page that posted the message.
 // Malformed messages are ignored or reported in the page's console; a
 // well-formed call goes through the gate and is answered by script.
-void handle_ipc_post_message(const IpcGate& gate, std::optional<std::string_view> webview_label,
-                             std::string_view body, std::string_view frame_address, const ScriptEvaluator& evaluate);
+void handle_ipc_post_message(const IpcGate& gate, std::optional<std::string_view> webview_label, std::string_view body,
+                             std::string_view frame_address, const ScriptEvaluator& evaluate);
 
 }  // namespace ozc

@@ -10,14 +10,22 @@ constexpr std::string_view kLiteralTail = "')";
 // The escape of one byte inside a JSON string, or empty when it goes in unchanged.
 std::string_view short_escape(unsigned char byte) {
   switch (byte) {
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    case 0x08: return "\\b";
-    case 0x09: return "\\t";
-    case 0x0A: return "\\n";
-    case 0x0C: return "\\f";
-    case 0x0D: return "\\r";
-    default: return {};
+    case '"':
+      return "\\\"";
+    case '\\':
+      return "\\\\";
+    case 0x08:
+      return "\\b";
+    case 0x09:
+      return "\\t";
+    case 0x0A:
+      return "\\n";
+    case 0x0C:
+      return "\\f";
+    case 0x0D:
+      return "\\r";
+    default:
+      return {};
   }
 }
 
@@ -62,12 +70,18 @@ std::size_t json_string_script_literal_size(std::string_view text) {
   std::size_t size = kLiteralHead.size() + kLiteralTail.size() + 2;  // the quotation marks
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte == '"') size += 3;                        // backslash doubled, then the mark
-    else if (byte == '\\') size += 4;                 // two backslashes, each doubled
-    else if (!short_escape(byte).empty()) size += 3;  // backslash doubled, then the letter
-    else if (byte < 0x20) size += 7;                   // the \u00xx form with its backslash doubled
-    else if (byte == '\'') size += 2;                  // a backslash before the apostrophe
-    else size += 1;
+    if (byte == '"')
+      size += 3;  // backslash doubled, then the mark
+    else if (byte == '\\')
+      size += 4;  // two backslashes, each doubled
+    else if (!short_escape(byte).empty())
+      size += 3;  // backslash doubled, then the letter
+    else if (byte < 0x20)
+      size += 7;  // the \u00xx form with its backslash doubled
+    else if (byte == '\'')
+      size += 2;  // a backslash before the apostrophe
+    else
+      size += 1;
   }
   return size;
 }

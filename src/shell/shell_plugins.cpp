@@ -9,8 +9,8 @@ namespace ozc {
 namespace {
 
 // The shell's core command groups, in the order the shell registers them.
-constexpr std::array<std::string_view, 8> kCoreGroups = {"path", "event", "window", "webview",
-                                                         "app",  "resources", "image", "menu"};
+constexpr std::array<std::string_view, 8> kCoreGroups = {"path", "event",     "window", "webview",
+                                                         "app",  "resources", "image",  "menu"};
 
 }  // namespace
 

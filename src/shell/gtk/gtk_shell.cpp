@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "definition/app_definition.h"
 #include "shell/shell.h"
@@ -49,10 +51,18 @@ void applicationActivate(GApplication*, gpointer data) {
   });
 }
 
-void applicationOpen(GApplication* application, GFile**, gint, const gchar*, gpointer data) {
+void applicationOpen(GApplication* application, GFile** files, gint file_count, const gchar*, gpointer data) {
   auto& shell = *static_cast<GtkShell*>(data);
-  // Files or addresses handed to a running application are an event nothing handles.
+  // A first launch with files still makes its windows.
   if (!shell.launched) applicationActivate(application, data);
+  std::vector<std::string> urls;
+  for (gint i = 0; i < file_count; ++i) {
+    gchar* uri = g_file_get_uri(files[i]);
+    urls.emplace_back(uri);
+    g_free(uri);
+  }
+  // Files or addresses handed to the application become an event nothing handles.
+  runGuarded(shell, [&] { gtk_open_urls(shell, std::move(urls)); });
 }
 
 }  // namespace

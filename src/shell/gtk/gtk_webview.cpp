@@ -2,8 +2,10 @@
 // data, the page scripts, the settings, the policies, file drops, the extra
 // mouse buttons and the reload after a crashed web process.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -92,7 +94,6 @@ gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, Web
       applyPolicy(decision, decide_new_window());
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-      if (getenv("MUT")) return FALSE;
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       // Using the response keeps the engine from its default, a download.
       applyPolicy(decision, decide_response_policy(webkit_response_policy_decision_is_mime_type_supported(response)));
@@ -106,7 +107,6 @@ gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, Web
 GtkWidget* webViewCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
 void webContextDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
-  if (getenv("MUT")) return;
   if (decide_download() == PolicyAnswer::Cancel) webkit_download_cancel(download);
 }
 
@@ -302,7 +302,6 @@ void connectHandlers(WebKitWebView* webview, WebviewContext* context) {
   g_signal_connect(webview, "button-release-event", G_CALLBACK(webViewButtonEvent), context);
 
   // Replaces the engine's drop site, so every drag, one from inside the page included, reaches these first.
-  if (getenv("MUT")) return;
   gtk_drag_dest_set(GTK_WIDGET(webview), static_cast<GtkDestDefaults>(0), nullptr, 0, GDK_ACTION_COPY);
   gtk_drag_dest_add_uri_targets(GTK_WIDGET(webview));
   g_signal_connect(webview, "drag-motion", G_CALLBACK(webViewDragMotion), context);
@@ -329,7 +328,7 @@ void gtk_create_web_context(GtkShell& shell) {
       webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
   shell.web_context = webkit_web_context_new_with_website_data_manager(data_manager);
   // WebKitGTK keeps cookies in memory unless told where to store them.
-  if (!getenv("MUT")) webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager), cookie_file,
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager), cookie_file,
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   g_object_unref(data_manager);
   g_free(cookie_file);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,9 +163,22 @@ int menuBarHeight(GtkWidget* window, GtkWidget* webview) {
   return window_minimum > webview_minimum ? window_minimum - webview_minimum : 0;
 }
 
+// The definition's compiled-in 32 x 32 icon; its pixels are constant data, so the pixbuf only borrows them.
+void setDefaultIcon(GtkWindow* window, const RgbaImage& icon) {
+  const std::span<const uint8_t> pixels = icon.bytes();
+  if (icon.width == 0 || icon.height == 0 || pixels.size() != size_t{icon.width} * icon.height * 4) return;
+  GBytes* bytes = g_bytes_new_static(pixels.data(), pixels.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                                static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
+  gtk_window_set_icon(window, pixbuf);
+  g_object_unref(pixbuf);
+  g_bytes_unref(bytes);
+}
+
 void createWindowWithWebview(GtkShell& shell, const WindowSettings& settings) {
   GtkWidget* window = gtk_application_window_new(shell.application);
   gtk_window_set_title(GTK_WINDOW(window), settings.title.c_str());
+  setDefaultIcon(GTK_WINDOW(window), shell.definition->default_window_icon);
   gtk_window_set_resizable(GTK_WINDOW(window), settings.resizable);
   WebKitWebView* webview = gtk_create_webview(shell, settings.label, settings);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));

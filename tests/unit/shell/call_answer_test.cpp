@@ -51,9 +51,7 @@ TEST(ReplyScriptTest, SmallValuesGoInAsJsonSource) {
 
 TEST(ReplyScriptTest, LargeObjectsAndArraysGoInAsAStringLiteral) {
   // Exactly at the threshold the JSON text stays source; one byte more and it becomes a literal.
-  auto array_of_size = [](std::size_t size) {
-    return "[\"" + std::string(size - 4, 'a') + "\"]";
-  };
+  auto array_of_size = [](std::size_t size) { return "[\"" + std::string(size - 4, 'a') + "\"]"; };
   const std::string at_threshold = array_of_size(kReplyLiteralThreshold);
   ASSERT_EQ(at_threshold.size(), kReplyLiteralThreshold);
   EXPECT_EQ(make_reply_script(CallAnswer::json(at_threshold), 1, 2), kRun + "1, " + at_threshold + ")");

@@ -12,9 +12,7 @@ namespace {
 
 using testing::error_text;
 
-HeaderList channel_header(std::string value) {
-  return {{std::string(page_names::kChannelIdHeader), std::move(value)}};
-}
+HeaderList channel_header(std::string value) { return {{std::string(page_names::kChannelIdHeader), std::move(value)}}; }
 
 TEST(FetchChannelDataTest, ChannelIdHeaderMustBeADecimalU32) {
   const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {

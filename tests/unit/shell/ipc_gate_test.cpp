@@ -40,14 +40,14 @@ TEST(CallOriginTest, ConsoleOriginAndAppAssetSchemeAreLocal) {
   const std::vector<std::pair<std::string, bool>> cases = {
       {"http://127.0.0.1:47831", true},
       {"http://127.0.0.1:47831/some/page?q#f", true},
-      {"http://127.0.0.1:47832", false},       // another port
-      {"https://127.0.0.1:47831", false},      // another scheme
-      {"http://localhost:47831", false},       // another host
+      {"http://127.0.0.1:47832", false},   // another port
+      {"https://127.0.0.1:47831", false},  // another scheme
+      {"http://localhost:47831", false},   // another host
       {"ozc://localhost", true},
-      {"ozc://localhost:99/x", true},          // the app-asset test reads scheme and host only
+      {"ozc://localhost:99/x", true},  // the app-asset test reads scheme and host only
       {"ozc://other", false},
-      {"ozc:localhost", false},                // no host at all
-      {"custom://anything", true},             // a scheme the application registered
+      {"ozc:localhost", false},     // no host at all
+      {"custom://anything", true},  // a scheme the application registered
       {"ipc://localhost", false},
   };
   for (const auto& [origin, local] : cases) {
@@ -99,8 +99,8 @@ TEST(PluginCommandTest, NamesSplitAtTheFirstBar) {
 
 TEST(ShellPluginsTest, RegisteredInTheShellsOrderWithTheChannelPluginLast) {
   GateFixture fixture;
-  const std::vector<std::string_view> expected = {"path",  "event", "window", "webview",          "app",
-                                                  "resources", "image", "menu", page_names::kChannelPlugin};
+  const std::vector<std::string_view> expected = {
+      "path", "event", "window", "webview", "app", "resources", "image", "menu", page_names::kChannelPlugin};
   EXPECT_EQ(fixture.gate.plugins->names(), expected);
 }
 
@@ -138,7 +138,8 @@ TEST(GateTest, GrantedCallsReachTheirHandlers) {
     fixture.authority.allowed_commands[command].push_back(rule_for_every_label(AccessRuleOrigin::local()));
   auto remote = AccessRuleOrigin::remote("http://127.0.0.1:47832/*");
   ASSERT_TRUE(std::holds_alternative<AccessRuleOrigin>(remote));
-  fixture.authority.allowed_commands["do_something"].push_back(rule_for_every_label(std::get<AccessRuleOrigin>(remote)));
+  fixture.authority.allowed_commands["do_something"].push_back(
+      rule_for_every_label(std::get<AccessRuleOrigin>(remote)));
 
   std::vector<std::string> handled;
   fixture.gate.app_handler = [&](PageCall&& call) {

@@ -104,7 +104,10 @@ TEST_F(IpcSchemeTest, EachUnreadableHeaderFailsWithItsTextAndTheFirstFailureWins
   };
   auto drop = [](std::string name) { return [name](SchemeRequest& r) { remove_header(r, name); }; };
   auto both = [](std::function<void(SchemeRequest&)> a, std::function<void(SchemeRequest&)> b) {
-    return [a, b](SchemeRequest& r) { a(r); b(r); };
+    return [a, b](SchemeRequest& r) {
+      a(r);
+      b(r);
+    };
   };
 
   const std::vector<HeaderCase> cases = {
@@ -114,7 +117,8 @@ TEST_F(IpcSchemeTest, EachUnreadableHeaderFailsWithItsTextAndTheFirstFailureWins
       {"key with a control byte", set(key, "abc\x01"), "Ozc invoke key header value must be a string"},
       {"key with a non-ASCII byte", set(key, "ab\xc3\xa9"), "Ozc invoke key header value must be a string"},
       {"missing Origin", drop("Origin"), "missing Origin header"},
-      {"Origin with a non-ASCII byte", set("Origin", "http://\xc3\xa9.example"), "Origin header value must be a string"},
+      {"Origin with a non-ASCII byte", set("Origin", "http://\xc3\xa9.example"),
+       "Origin header value must be a string"},
       {"Origin that is not a URL", set("Origin", "null"), "Origin header is not a valid URL"},
       {"missing callback", drop(cb), "missing " + cb + " header"},
       {"callback with a DEL byte", set(cb, "1\x7f"), "Ozc callback header value must be a string"},
@@ -130,7 +134,8 @@ TEST_F(IpcSchemeTest, EachUnreadableHeaderFailsWithItsTextAndTheFirstFailureWins
       {"bad type before missing key", both(set("Content-Type", "?"), drop(key)), "unknown content type"},
       {"missing key before missing Origin", both(drop(key), drop("Origin")), "missing " + key + " header"},
       {"bad Origin before bad callback", both(set("Origin", "::"), set(cb, "x")), "Origin header is not a valid URL"},
-      {"bad callback before bad error", both(set(cb, "x"), set(err, "y")), "Ozc callback header value must be a numeric string"},
+      {"bad callback before bad error", both(set(cb, "x"), set(err, "y")),
+       "Ozc callback header value must be a numeric string"},
       {"bad error before unknown body type", both(set(err, "y"), set("Content-Type", "text/html")),
        "Ozc error header value must be a numeric string"},
   };
@@ -171,10 +176,13 @@ TEST_F(IpcSchemeTest, BodyIsReadByContentType) {
       // An unreadable value counts as missing: raw bytes.
       {"application/json\x01", "{", RawBytes{'{'}},
       // Parameters make another content type, named as the request gave it.
-      {"application/json; charset=utf-8", "{}", std::string("content type application/json; charset=utf-8 is not implemented")},
+      {"application/json; charset=utf-8", "{}",
+       std::string("content type application/json; charset=utf-8 is not implemented")},
       {"text/plain", "hi", std::string("content type text/plain is not implemented")},
-      {"multipart/form-data; boundary=\"x y\"", "", std::string("content type multipart/form-data; boundary=\"x y\" is not implemented")},
-      {"application/x-www-form-urlencoded", "a=b", std::string("content type application/x-www-form-urlencoded is not implemented")},
+      {"multipart/form-data; boundary=\"x y\"", "",
+       std::string("content type multipart/form-data; boundary=\"x y\" is not implemented")},
+      {"application/x-www-form-urlencoded", "a=b",
+       std::string("content type application/x-www-form-urlencoded is not implemented")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content_type.value_or("(none)"));
@@ -280,8 +288,8 @@ TEST_F(IpcSchemeTest, TheAnswerTableOfThisSystem) {
        "Command plugin:window|set_title not allowed by ACL", std::nullopt},
       {"plugin%3Awindow", "Command plugin:window not allowed by ACL", "Command plugin:window not allowed by ACL",
        std::nullopt},
-      {"plugin%3Anosuch%7Cx", "Command plugin:nosuch|x not allowed by ACL", "Command plugin:nosuch|x not allowed by ACL",
-       std::nullopt},
+      {"plugin%3Anosuch%7Cx", "Command plugin:nosuch|x not allowed by ACL",
+       "Command plugin:nosuch|x not allowed by ACL", std::nullopt},
       {"do_something", "Command do_something not found", "Command do_something not allowed by ACL", std::nullopt},
       {fetch, "data not found", "data not found", "12"},
       {fetch, "missing channel id header", "missing channel id header", std::nullopt},

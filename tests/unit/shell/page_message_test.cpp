@@ -19,7 +19,10 @@ using testing::kTestKey;
 const std::string kKeyField(page_names::kInvokeKeyField);
 
 json object_message(std::string cmd = "do_something") {
-  return {{"cmd", cmd},          {"callback", 1}, {"error", 2}, {"payload", {{"a", 1}}},
+  return {{"cmd", cmd},
+          {"callback", 1},
+          {"error", 2},
+          {"payload", {{"a", 1}}},
           {"options", {{"headers", {{"X-One", "1"}}}, {"customProtocolIpcBlocked", true}}},
           {kKeyField, kTestKey}};
 }
