@@ -205,11 +205,13 @@ class App:
             return f.read().decode("utf-8", "replace")
 
     def kill(self):
+        # WebKit's helper processes end on their own; make sure none is left
+        # behind. They are found before the program goes, while they are still its children.
+        helpers = descendants(self.pid)
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait(10)
-        # WebKit's helper processes end on their own; make sure none is left behind.
-        for pid in descendants(self.pid):
+        for pid in helpers:
             try:
                 os.kill(pid, signal.SIGKILL)
             except ProcessLookupError:
@@ -347,7 +349,9 @@ class E2ETestCase(unittest.TestCase):
         return path
 
     def web_processes(self, app):
-        return [pid for pid in descendants(app.pid) if process_name(pid) == "WebKitWebProcess"]
+        # The kernel cuts process names to 15 characters ("WebKitWebProces").
+        return [pid for pid in descendants(app.pid)
+                if "WebKitWebProcess".startswith(process_name(pid) or "-")]
 
     def load_console(self, app, timeout=30.0):
         """Waits for the console page's first load report."""

@@ -260,6 +260,16 @@ void webViewDragLeave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) 
   g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, dragLeaveIdle, g_object_ref(widget), g_object_unref);
 }
 
+// A destroyed web view leaves the registry, so nothing reaches it by its label.
+void webViewDestroy(GtkWidget* widget, gpointer data) {
+  auto& context = *static_cast<WebviewContext*>(data);
+  GtkShell& shell = *context.shell;
+  auto found = shell.webviews.find(context.label);
+  if (found == shell.webviews.end() || GTK_WIDGET(found->second) != widget) return;
+  shell.webviews.erase(found);
+  shell.webview_window.erase(context.label);
+}
+
 // The web view takes the focus once it sits in its window.
 void webViewHierarchyChanged(GtkWidget* widget, GtkWidget*, gpointer) {
   GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
@@ -298,6 +308,7 @@ void connectHandlers(WebKitWebView* webview, WebviewContext* context) {
   g_signal_connect(webview, "decide-policy", G_CALLBACK(webViewDecidePolicy), context);
   g_signal_connect(webview, "create", G_CALLBACK(webViewCreate), context);
   g_signal_connect(webview, "web-process-terminated", G_CALLBACK(webViewWebProcessTerminated), context);
+  g_signal_connect(webview, "destroy", G_CALLBACK(webViewDestroy), context);
   g_signal_connect(webview, "button-press-event", G_CALLBACK(webViewButtonEvent), context);
   g_signal_connect(webview, "button-release-event", G_CALLBACK(webViewButtonEvent), context);
 

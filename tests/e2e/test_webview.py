@@ -1,0 +1,252 @@
+"""The web view's page scripts and policies, seen from the page: what every
+main-frame document gets (and frames do not), navigation to another site,
+new windows, downloads and printing."""
+
+import os
+import time
+import unittest
+
+from harness import CONSOLE_ORIGIN, FOREIGN_ORIGIN, PAGE_NAMES, E2ETestCase
+
+
+def fill(html):
+    """Puts the program's page-visible names into a page ({{kPageObject}} ...)."""
+    for name, value in PAGE_NAMES.items():
+        html = html.replace("{{" + name + "}}", value)
+    return html.replace("{{CONSOLE}}", CONSOLE_ORIGIN).replace("{{FOREIGN}}", FOREIGN_ORIGIN)
+
+
+# Reports what the shell's scripts left in the page, read before any other page code.
+INSPECT = """
+<script>
+'use strict';
+(function () {
+  const names = Object.getOwnPropertyNames(window);
+  const object = window['{{kPageObject}}'];
+  const result = {
+    ipc: typeof window.ipc,
+    marker: window['{{kMarker}}'] === true,
+    object: typeof object,
+    printNative: String(window.print).includes('[native code]'),
+  };
+  if (object) {
+    // Creation order on window and on the page object is the order the scripts ran in.
+    result.windowOrder = ['ipc', '{{kMarker}}', '{{kPageObject}}', '{{kListenersFunction}}',
+                          '{{kEventPluginObject}}'].map((n) => names.indexOf(n));
+    result.members = Object.getOwnPropertyNames(object);
+    result.writable = result.members.filter((n) => {
+      const d = Object.getOwnPropertyDescriptor(object, n);
+      return d.writable || d.configurable;
+    });
+    const ipcDescriptor = Object.getOwnPropertyDescriptor(window, 'ipc');
+    result.ipcReadOnly = !ipcDescriptor.writable && !ipcDescriptor.configurable && Object.isFrozen(window.ipc);
+    result.metadata = object.metadata;
+    result.path = object.plugins.path;
+    result.eventPlugin = typeof window['{{kEventPluginObject}}'].unregisterListener;
+    result.listenersFunction = typeof window['{{kListenersFunction}}'];
+    const pattern = object['{{kPatternProperty}}'];
+    result.pattern = JSON.stringify(pattern);
+    result.patternChanges = [];
+    for (const change of [() => { object['{{kPatternProperty}}'] = {pattern: 'isolation'}; },
+                          () => { pattern.pattern = 'isolation'; },
+                          () => { pattern.extra = 1; },
+                          () => Object.defineProperty(object, '{{kPatternProperty}}', {value: 1})]) {
+      try { change(); result.patternChanges.push('changed'); } catch (e) { result.patternChanges.push('refused'); }
+    }
+    result.patternAfter = JSON.stringify(object['{{kPatternProperty}}']);
+    result.fileSrc = object.convertFileSrc('/tmp/a b.png');
+
+    // The bridge reads fetch when it sends: catching one request shows the key it sends.
+    const realFetch = window.fetch;
+    let key = null;
+    window.fetch = function (url, init) {
+      window.fetch = realFetch;
+      key = new Headers(init.headers).get('{{kInvokeKeyHeader}}');
+      return realFetch.apply(this, arguments);
+    };
+    object.invoke('probe').catch(() => {});
+    window.fetch = realFetch;
+    result.key = key;
+    result.keyInSendSource = key !== null && String(object.postMessage).includes(key);
+  }
+  window.inspected = result;
+})();
+</script>
+"""
+
+CONSOLE_PAGE = fill("""<!doctype html><html><head><title>Console</title>
+<script src="/harness.js"></script>""" + INSPECT + """</head><body>
+<a id="away" href="{{FOREIGN}}/">away</a>
+<script>
+// Once the frame has reported, follow the link to the other site.
+window.addEventListener('message', (event) => {
+  if (event.data === 'frame-reported') document.getElementById('away').click();
+});
+report('scripts', window.inspected).then(() => {
+  const frame = document.createElement('iframe');
+  frame.src = '/frame.html';
+  document.body.appendChild(frame);
+});
+</script>
+</body></html>""")
+
+FRAME_PAGE = fill("""<!doctype html><html><head><script src="/harness.js"></script>""" + INSPECT + """
+</head><body><script>
+report('frame', window.inspected).then(() => parent.postMessage('frame-reported', '*'));
+</script></body></html>""")
+
+FOREIGN_PAGE = fill("""<!doctype html><html><head><title>Elsewhere</title>
+<script src="/harness.js"></script>""" + INSPECT + """</head><body>
+<script>report('scripts', window.inspected);</script></body></html>""")
+
+# The "ipc" scheme made to fail, so the bridge falls back to window.ipc.postMessage
+# after the page has replaced window.webkit.
+CHANNEL_PAGE = fill("""<!doctype html><html><head><script src="/harness.js"></script></head><body>
+<script>
+const realFetch = window.fetch;
+try { window.webkit = {messageHandlers: {}}; } catch (e) {}
+window.fetch = function (url) {
+  return String(url).startsWith('ipc:') ? Promise.reject(new TypeError('blocked')) : realFetch.apply(this, arguments);
+};
+window['{{kPageObject}}'].invoke('probe').then(
+  (value) => report('channel', {outcome: 'resolved', value}),
+  (value) => report('channel', {outcome: 'rejected', value}));
+</script></body></html>""")
+
+MEMBERS = ["plugins", "postMessage", "metadata", PAGE_NAMES["kPatternProperty"], "ipc", "convertFileSrc",
+           "transformCallback", "unregisterCallback", "runCallback", "callbacks", "invoke"]
+
+
+class PageScriptsTest(E2ETestCase):
+    def assert_page_scripts(self, data):
+        order = data["windowOrder"]
+        self.assertNotIn(-1, order, order)
+        self.assertEqual(order, sorted(order), "message channel, marker, page object, event init, plug-ins")
+        self.assertEqual(data["members"], MEMBERS)
+        self.assertEqual(data["writable"], ["plugins"])
+        self.assertTrue(data["ipcReadOnly"])
+        self.assertEqual(data["metadata"], {"currentWindow": {"label": "main"}, "currentWebview": {"label": "main"}})
+        self.assertEqual(data["path"], {"sep": "/", "delimiter": ":"})
+        self.assertEqual(data["eventPlugin"], "function")
+        self.assertEqual(data["listenersFunction"], "function")
+        self.assertFalse(data["printNative"])
+        self.assertEqual(data["pattern"], '{"pattern":"brownfield"}')
+        self.assertEqual(data["patternChanges"], ["refused"] * 4)
+        self.assertEqual(data["patternAfter"], '{"pattern":"brownfield"}')
+        self.assertEqual(data["fileSrc"], "asset://localhost/%2Ftmp%2Fa%20b.png")
+        self.assertIsNotNone(data["key"], "the bridge sent the probe call with its key")
+        self.assertEqual(len(data["key"]), 20)
+        self.assertFalse(data["keyInSendSource"])
+
+    def test_main_frame_documents_get_the_scripts_and_frames_get_none(self):
+        self.console.page("/", CONSOLE_PAGE)
+        self.console.page("/frame.html", FRAME_PAGE)
+        self.foreign.page("/", FOREIGN_PAGE)
+        self.start_app()
+
+        console = self.reports.wait("scripts", lambda r: r["origin"] == CONSOLE_ORIGIN)["data"]
+        self.assert_page_scripts(console)
+
+        frame = self.reports.wait("frame")["data"]
+        self.assertEqual(frame, {"ipc": "undefined", "marker": False, "object": "undefined", "printNative": True})
+
+        # A link to another site navigates the main frame there; that page gets the same scripts and key.
+        foreign = self.reports.wait("scripts", lambda r: r["origin"] == FOREIGN_ORIGIN)["data"]
+        self.assert_page_scripts(foreign)
+        self.assertEqual(foreign["key"], console["key"])
+        # The window keeps its configured title, whatever the page's title.
+        self.wait_for_window()
+
+    def test_message_channel_survives_the_page_replacing_window_webkit(self):
+        self.console.page("/", CHANNEL_PAGE)
+        self.start_app()
+        self.assertEqual(self.reports.wait("channel")["data"], {"outcome": "rejected", "value": "Command probe not found"})
+
+
+NEW_WINDOW_PAGE = fill("""<!doctype html><html><head><script src="/harness.js"></script></head><body>
+<a id="blank" href="{{FOREIGN}}/opened-by-link" target="_blank">new window</a>
+<script>
+const opened = window.open('{{FOREIGN}}/opened-by-script');
+document.getElementById('blank').click();
+setTimeout(() => report('after', {opened: opened === null ? null : typeof opened,
+                                  path: location.pathname}), 1500);
+</script></body></html>""")
+
+DOWNLOAD_PAGE = fill("""<!doctype html><html><head><script src="/harness.js"></script></head><body>
+<a id="saved" href="/saved.csv" download>download attribute</a>
+<a id="attachment" href="/attachment.bin">attachment</a>
+<script>
+document.getElementById('saved').click();
+setTimeout(() => report('clicked', 'saved').then(() => document.getElementById('attachment').click()), 500);
+</script></body></html>""")
+
+
+class PoliciesTest(E2ETestCase):
+    def test_new_windows_open_nothing(self):
+        self.console.page("/", NEW_WINDOW_PAGE)
+        self.foreign.page("/opened-by-link", "<p>opened</p>")
+        self.foreign.page("/opened-by-script", "<p>opened</p>")
+        app = self.start_app()
+        self.wait_for_window()
+        after = self.reports.wait("after")["data"]
+        self.assertEqual(after, {"opened": None, "path": "/"})
+        self.assertEqual(self.foreign.requests, [])
+        # Still one window of the program's own.
+        windows = self.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid), check=False).split()
+        self.assertEqual(len(windows), 1, windows)
+
+    def test_files_the_engine_cannot_show_are_not_downloaded(self):
+        body = b"\x00\x01secret-bytes" * 100
+        self.console.page("/", DOWNLOAD_PAGE)
+        self.console.page("/saved.csv", b"a,b\n1,2\n", content_type="text/csv")
+        self.console.page("/attachment.bin", body, content_type="application/octet-stream",
+                          headers={"Content-Disposition": 'attachment; filename="attachment.bin"'})
+        app = self.start_app()
+        self.reports.wait("clicked")
+        deadline = time.monotonic() + 10
+        while ("GET", "/attachment.bin") not in self.console.requests and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertIn(("GET", "/attachment.bin"), self.console.requests)
+        time.sleep(2)
+        self.assertIsNone(app.process.poll(), "the program still runs")
+        written = []
+        for folder, _, files in os.walk(self.home):
+            for name in files:
+                path = os.path.join(folder, name)
+                if "saved" in name or "attachment" in name:
+                    written.append(path)
+                    continue
+                try:
+                    with open(path, "rb") as f:
+                        if b"secret-bytes" in f.read():
+                            written.append(path)
+                except OSError:
+                    pass
+        self.assertEqual(written, [])
+
+
+PRINT_PAGE = fill("""<!doctype html><html><head><script src="/harness.js"></script></head><body>
+<script>
+const result = window.print();
+const isPromise = result instanceof Promise;
+result.then((value) => report('print', {isPromise, outcome: 'resolved', value}),
+            (error) => report('print', {isPromise, outcome: 'rejected',
+                                        value: typeof error === 'string' ? error : String(error)}));
+</script></body></html>""")
+
+
+class PrintTest(E2ETestCase):
+    def test_print_is_refused(self):
+        self.console.page("/", PRINT_PAGE)
+        app = self.start_app()
+        result = self.reports.wait("print")["data"]
+        self.assertEqual(result, {"isPromise": True, "outcome": "rejected",
+                                  "value": "Command plugin:webview|print not allowed by ACL"})
+        # No print dialog: the program's window is its only one.
+        time.sleep(1)
+        windows = self.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid), check=False).split()
+        self.assertEqual(len(windows), 1, windows)
+
+
+if __name__ == "__main__":
+    unittest.main()
