@@ -13,6 +13,7 @@
 #include "definition/app_definition.h"
 #include "stack_guard.h"
 #include "thread_identity.h"
+#include "unit/startup/deep_recursion.h"
 
 namespace ozc {
 namespace {
@@ -165,15 +166,7 @@ TEST(DefinitionThreadDeathTest, DefinitionErrorIsReportedAtTheThreadBoundary) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// Never cleared; keeps the compiler from calling the recursion endless.
-volatile bool keep_recursing = true;
-
-[[gnu::noinline]] int recurse(int depth) {
-  if (!keep_recursing) return depth;
-  volatile char frame[512];
-  frame[0] = static_cast<char>(depth);
-  return recurse(depth + 1) + frame[0];
-}
+using testing_support::recurse;
 
 TEST(DefinitionThreadDeathTest, StackOverflowIsReportedWithTheThreadsName) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

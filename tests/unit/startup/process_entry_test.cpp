@@ -13,6 +13,7 @@
 #include <string>
 
 #include "failure_report.h"
+#include "unit/startup/deep_recursion.h"
 
 namespace ozc {
 namespace {
@@ -90,15 +91,7 @@ TEST_F(ProcessEntryDeathTest, ClosedStandardDescriptorsAreReopenedOnDevNull) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-// Never cleared; keeps the compiler from calling the recursion endless.
-volatile bool keep_recursing = true;
-
-[[gnu::noinline]] int recurse(int depth) {
-  if (!keep_recursing) return depth;
-  volatile char frame[512];
-  frame[0] = static_cast<char>(depth);
-  return recurse(depth + 1) + frame[0];
-}
+using testing_support::recurse;
 
 TEST_F(ProcessEntryDeathTest, MainStackOverflowIsReported) {
   EXPECT_EXIT(std::exit(process_entry([] { recurse(0); })), testing::KilledBySignal(SIGABRT),
