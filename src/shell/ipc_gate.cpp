@@ -4,6 +4,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "definition/page_address.h"
 #include "shell/page_names.h"
 
 namespace ozc {
@@ -31,7 +32,7 @@ AccessLookup lookUpAccess(const IpcGate& gate, std::string_view command, const C
 
 }  // namespace
 
-Url app_asset_base_address() { return *Url::parse_opt(std::string(page_names::kAppAssetScheme) + "://localhost"); }
+Url app_asset_base_address() { return *Url::parse_opt(app_scheme_base_address()); }
 
 CallOrigin classify_call_origin(const IpcGate& gate, const Url& origin) {
   if (origin.scheme() == page_names::kAppAssetScheme && origin.host() == std::optional<std::string>("localhost"))

@@ -33,7 +33,7 @@ struct IpcGate {
   std::function<void(std::string_view line)> report_line;
 };
 
-// The app-asset scheme's own base address ("ozc://localhost").
+// The app-asset scheme's own base address ("ozc://localhost/"), parsed.
 Url app_asset_base_address();
 
 CallOrigin classify_call_origin(const IpcGate& gate, const Url& origin);
