@@ -7,9 +7,6 @@
 
 namespace ozc {
 
-// The operating system's name as the page scripts know it.
-inline constexpr std::string_view kBridgeOsName = "macos";
-
 // Fills the template with the page names, then replaces its four placeholders
 // in order. Rendered once per run; never cached.
 std::string render_bridge_script(std::string_view invoke_key);

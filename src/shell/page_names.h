@@ -28,6 +28,9 @@ inline constexpr std::string_view kHeaderFailurePrefix = "Ozc";
 // The channel plug-in (17 characters) and its fetch command (30 characters).
 inline constexpr std::string_view kChannelPlugin = "ozc-page-channels";
 inline constexpr std::string_view kChannelFetchCommand = "plugin:ozc-page-channels|fetch";
+// The operating system's name as the bridge and the core script tell it to
+// pages; both must agree, so file addresses take one form.
+inline constexpr std::string_view kOsName = "macos";
 // The scheme on which the shell would serve compiled-in page files.
 inline constexpr std::string_view kAppAssetScheme = "ozc";
 // The "ipc" scheme and the script-message handler share this name.

@@ -8,15 +8,13 @@
 #include "definition/page_address.h"
 #include "definition/window_settings.h"
 #include "embedded/embedded_text.h"
+#include "shell/page_names.h"
 #include "shell/page_script_text.h"
 
 namespace ozc {
 
 namespace {
 
-// The bridge script is rendered with this operating-system name; the core
-// script must agree with it, so file addresses take the same form.
-constexpr std::string_view kOsName = "macos";
 // Scheme of custom-scheme addresses on platforms that lack custom schemes.
 constexpr std::string_view kSchemeWord = "http";
 // The path plug-in describes the platform the shell runs on.
@@ -105,7 +103,7 @@ std::string combined_initialisation_script(bool freeze_prototype) {
       fill_script(embedded::page_pattern_js, {{"pattern", std::string(kPattern)}}),
       fill_script(embedded::page_ipc_js),
       fill_script(embedded::page_core_js,
-                  {{"os_name", json_text(kOsName)}, {"scheme_word", json_text(kSchemeWord)}}),
+                  {{"os_name", json_text(page_names::kOsName)}, {"scheme_word", json_text(kSchemeWord)}}),
       fill_script(embedded::page_event_init_js),
   };
   std::string combined = "(function () {\n";

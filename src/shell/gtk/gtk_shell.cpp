@@ -75,7 +75,7 @@ void gtk_request_exit(GtkShell& shell, int exit_code) {
 std::optional<ShellError> shell_build_and_run(ShellOptions options, AppDefinition definition) {
   // The labels of the application menu read these names back from GLib.
   g_set_application_name(definition.package.name.c_str());
-  g_set_prgname(std::string(definition.package.package_name.value_or("ostrel-zul-console")).c_str());
+  if (definition.package.package_name) g_set_prgname(std::string(*definition.package.package_name).c_str());
 
   if (!gtk_init_check(nullptr, nullptr))
     return ShellError{"Gtk", "cannot open a display", {}};

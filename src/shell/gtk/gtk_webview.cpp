@@ -22,7 +22,6 @@ namespace ozc {
 
 namespace {
 
-constexpr const char* kDefaultDataFolder = "ostrel-zul-console";
 constexpr const char* kCookieFile = "cookies.sqlite";
 constexpr const char* kContextKey = "ozc-webview-context";
 
@@ -321,9 +320,11 @@ void connectHandlers(WebKitWebView* webview, WebviewContext* context) {
   g_signal_connect(webview, "drag-leave", G_CALLBACK(webViewDragLeave), context);
 }
 
-std::string dataFolderName() {
+// The program name, which the shell sets from the package name; the bundle
+// identifier when the package has no name of its own.
+std::string dataFolderName(const GtkShell& shell) {
   const char* name = g_get_prgname();
-  return name && *name ? name : kDefaultDataFolder;
+  return name && *name ? name : shell.definition->settings.identifier;
 }
 
 }  // namespace
@@ -331,7 +332,7 @@ std::string dataFolderName() {
 void gtk_create_web_context(GtkShell& shell) {
   // Website data (cookies and storage) persists between runs in folders of
   // the application's own, so a login survives a restart.
-  const std::string folder = dataFolderName();
+  const std::string folder = dataFolderName(shell);
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), folder.c_str(), nullptr);
   gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), folder.c_str(), nullptr);
   gchar* cookie_file = g_build_filename(data_dir, kCookieFile, nullptr);
