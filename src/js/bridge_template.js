@@ -30,44 +30,58 @@
     return body.then((data) => [callbackId, data])
   }
 
-  function sendIpcMessage(message) {
-    const { cmd, callback, error, payload, options } = message
+  // A call that cannot be written (a cycle, a BigInt, bad headers) is the
+  // caller's fault, not the transport's: it fails alone and switches nothing.
+  function failCall(error, failure) {
+    Promise.resolve().then(() => {
+      let text
+      try {
+        text = String(failure)
+      } catch (_) {
+        text = 'the call could not be written'
+      }
+      pageObject.runCallback(error, text)
+    })
+  }
 
-    if (
-      !customProtocolIpcFailed &&
-      (canUseCustomProtocol || cmd === fetchChannelDataCommand)
-    ) {
-      new Promise((resolve) => {
-        const { contentType, data } = processIpcMessage(payload)
-        const headers = new Headers((options && options.headers) || {})
-        headers.set('Content-Type', contentType)
-        headers.set('__NAME_callback_header__', `${callback}`)
-        headers.set('__NAME_error_header__', `${error}`)
-        headers.set('__NAME_invoke_key_header__', invokeKey)
-        resolve(
-          fetch(pageObject.convertFileSrc(cmd, 'ipc'), {
-            method: 'POST',
-            body: data,
-            headers
-          })
-        )
-      })
-        .then((response) => readAnswer(response, callback, error))
-        .then(
-          ([callbackId, data]) => {
-            pageObject.runCallback(callbackId, data)
-          },
-          (failure) => {
-            console.warn(
-              'IPC custom protocol failed, using the message channel from now on',
-              failure
-            )
-            customProtocolIpcFailed = true
-            sendIpcMessage(message)
-          }
-        )
-    } else {
-      const { data } = processIpcMessage({
+  function sendOnScheme(message) {
+    const { cmd, callback, error, payload, options } = message
+    let request
+    try {
+      const { contentType, data } = processIpcMessage(payload)
+      const headers = new Headers((options && options.headers) || {})
+      headers.set('Content-Type', contentType)
+      headers.set('__NAME_callback_header__', `${callback}`)
+      headers.set('__NAME_error_header__', `${error}`)
+      headers.set('__NAME_invoke_key_header__', invokeKey)
+      request = [pageObject.convertFileSrc(cmd, 'ipc'), { method: 'POST', body: data, headers }]
+    } catch (failure) {
+      failCall(error, failure)
+      return
+    }
+    // Only the request and the reading of its answer may switch the page.
+    new Promise((resolve) => resolve(fetch(...request)))
+      .then((response) => readAnswer(response, callback, error))
+      .then(
+        ([callbackId, data]) => {
+          pageObject.runCallback(callbackId, data)
+        },
+        (failure) => {
+          console.warn(
+            'IPC custom protocol failed, using the message channel from now on',
+            failure
+          )
+          customProtocolIpcFailed = true
+          sendIpcMessage(message)
+        }
+      )
+  }
+
+  function sendOnChannel(message) {
+    const { cmd, callback, error, payload, options } = message
+    let data
+    try {
+      data = processIpcMessage({
         cmd,
         callback,
         error,
@@ -77,8 +91,22 @@
         },
         payload,
         ['__NAME_invoke_key_field__']: invokeKey
-      })
-      window.ipc.postMessage(data)
+      }).data
+    } catch (failure) {
+      failCall(error, failure)
+      return
+    }
+    window.ipc.postMessage(data)
+  }
+
+  function sendIpcMessage(message) {
+    if (
+      !customProtocolIpcFailed &&
+      (canUseCustomProtocol || message.cmd === fetchChannelDataCommand)
+    ) {
+      sendOnScheme(message)
+    } else {
+      sendOnChannel(message)
     }
   }
 

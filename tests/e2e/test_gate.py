@@ -98,6 +98,43 @@ CSP_PAGE = fill("""<!doctype html><html><head><title>Strict</title>
 </body></html>""")
 
 
+# Payloads that JSON cannot hold, then an ordinary call; run on the scheme and,
+# after a first call has switched the page, on the message channel.
+UNWRITABLE_SCRIPT = """
+<script>
+async function unwritableCalls(switchFirst) {
+  const page = window['{{kPageObject}}'];
+  const results = {};
+  if (switchFirst) results.first = await settle(page.invoke('do_something', {}));
+  const cyclic = {name: 'loop'};
+  cyclic.self = cyclic;
+  const registered = page.callbacks.size;
+  for (const [name, payload] of [['cyclic', cyclic], ['bigint', {n: 10n}]]) {
+    const timeout = new Promise((resolve) => setTimeout(() => resolve('pending'), 1000));
+    results[name] = await Promise.race([page.invoke('do_something', payload).then(
+      (value) => ({fulfilled: value}),
+      (reason) => ({rejectedWith: typeof reason, text: String(reason)})), timeout]);
+  }
+  // The error callback unregisters both of a call's callbacks.
+  results.leftRegistered = page.callbacks.size - registered;
+  results.next = await settle(page.invoke('do_something', {}));
+  results.postedBlockedFlags = window.postedBlockedFlags;
+  return results;
+}
+</script>
+"""
+
+UNWRITABLE_PAGE = fill("""<!doctype html><html><head><title>Unwritable</title>
+<script src="/harness.js"></script>""" + CALLS_SCRIPT + UNWRITABLE_SCRIPT + """</head><body>
+<script>
+window.addEventListener('load', async () => {
+  const strict = location.pathname === '/strict.html';
+  await report(strict ? 'channel' : 'scheme', await unwritableCalls(strict));
+  if (!strict) location.href = '/strict.html';
+});
+</script></body></html>""")
+
+
 def refused(command):
     return {"rejected": f"Command {command} not allowed by ACL"}
 
@@ -152,6 +189,28 @@ class GateTest(E2ETestCase):
         # The first call failed on the scheme and was sent again on the channel;
         # from then on every call is posted, each marked as blocked.
         self.assertEqual(results["postedBlockedFlags"], [True] * 5)
+
+    def test_unwritable_payload_fails_alone_on_both_roads(self):
+        self.console.page("/", UNWRITABLE_PAGE)
+        self.console.page("/strict.html", UNWRITABLE_PAGE, headers={"Content-Security-Policy": "connect-src 'self'"})
+        self.start_app()
+
+        not_found = {"rejected": "Command do_something not found"}
+        for kind in ("scheme", "channel"):
+            results = self.reports.wait(kind, timeout=30)["data"]
+            for name, text in (("cyclic", "cyclic"), ("bigint", "BigInt")):
+                outcome = results[name]
+                self.assertNotEqual(outcome, "pending", (kind, name))
+                self.assertEqual(outcome.get("rejectedWith"), "string", (kind, results))
+                self.assertIn(text, outcome["text"], (kind, results))
+            self.assertEqual(results["leftRegistered"], 0, (kind, results))
+            self.assertEqual(results["next"], not_found, kind)
+            if kind == "scheme":
+                # Nothing was posted: the next call still went on the ipc scheme.
+                self.assertEqual(results["postedBlockedFlags"], [], results)
+            else:
+                self.assertEqual(results["first"], not_found)
+                self.assertTrue(results["postedBlockedFlags"] and all(results["postedBlockedFlags"]), results)
 
 
 if __name__ == "__main__":

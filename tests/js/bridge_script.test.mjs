@@ -205,6 +205,79 @@ test('one failed request switches the page to the message channel for good', asy
   assert.equal(reloaded.posted.length, 0)
 })
 
+test('a payload that cannot be written as JSON fails through the error callback on both roads', async () => {
+  const cyclic = { name: 'loop' }
+  cyclic.self = cyclic
+  const payloads = [['cyclic', cyclic, /circular/i], ['BigInt', { n: 10n }, /BigInt/]]
+  for (const [label, payload, text] of payloads) {
+    // Scheme road: nothing is sent, the transport stays, the next call still goes on the scheme.
+    const page = loadPage({ answers: [{ headers: { [STATUS_HEADER]: 'ok' } }] })
+    page.send(call({ payload }))
+    await settle()
+    assert.equal(page.requests.length, 0, label)
+    assert.equal(page.callbacks.length, 1, label)
+    assert.equal(page.callbacks[0][0], 22, label)
+    assert.equal(typeof page.callbacks[0][1], 'string', label)
+    assert.match(page.callbacks[0][1], text, label)
+    assert.deepEqual([page.posted, page.warnings], [[], []], label)
+    page.send(call())
+    await settle()
+    assert.equal(page.requests.length, 1, label)
+    assert.deepEqual(page.callbacks[1], [11, new ArrayBuffer(0)], label)
+
+    // Channel road, once a failed request has switched the page.
+    const switched = loadPage({ answers: [{ throws: new TypeError('Load failed') }] })
+    switched.send(call())
+    await settle()
+    assert.equal(switched.posted.length, 1, label)
+    switched.send(call({ payload }))
+    await settle()
+    assert.equal(switched.posted.length, 1, label)
+    assert.equal(switched.callbacks.length, 1, label)
+    assert.equal(switched.callbacks[0][0], 22, label)
+    assert.match(switched.callbacks[0][1], text, label)
+    switched.send(call())
+    await settle()
+    assert.equal(switched.posted.length, 2, label)
+  }
+})
+
+test('headers or a hook that fail settle through the error callback without switching', async () => {
+  const throwsBare = { [SERIALIZE_HOOK]: () => { throw Object.create(null) } }
+  const cases = [
+    [{ options: { headers: { 'Bad Name': 'x' } } }, /TypeError/],
+    [{ payload: { inner: throwsBare } }, /could not be written/]
+  ]
+  for (const [extra, text] of cases) {
+    const page = loadPage({ answers: [{ headers: { [STATUS_HEADER]: 'ok' } }] })
+    page.send(call(extra))
+    await settle()
+    assert.equal(page.requests.length, 0)
+    assert.equal(page.callbacks.length, 1)
+    assert.equal(page.callbacks[0][0], 22)
+    assert.match(page.callbacks[0][1], text)
+    page.send(call())
+    await settle()
+    assert.equal(page.requests.length, 1)
+    assert.equal(page.posted.length, 0)
+  }
+})
+
+test('a retry on the channel that cannot be written settles through the error callback', async () => {
+  // Options are sent whole only on the channel, so the retry is the first to meet the cycle.
+  const options = { headers: { 'X-H': 'v' } }
+  options.self = options
+  const page = loadPage({ answers: [{ throws: new TypeError('Load failed') }] })
+  page.send(call({ options }))
+  await settle()
+  assert.equal(page.requests.length, 1)
+  assert.equal(page.warnings.length, 1)
+  assert.equal(page.posted.length, 0)
+  assert.equal(page.callbacks.length, 1)
+  assert.equal(page.callbacks[0][0], 22)
+  assert.match(page.callbacks[0][1], /circular/i)
+})
+
 test('a failing runCallback does not switch the page', () => {
   // Run in a process of its own: the callback's failure is left unhandled, as in a page.
   const child = `
