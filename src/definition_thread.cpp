@@ -94,20 +94,18 @@ void exit_after_failed_definition() {
 
 }  // namespace detail
 
-AppDefinition build_definition_on_large_stack(const DefinitionBuilder& builder,
-                                              const NativeThreadCalls& calls) {
-  // The start package carries the (empty) asset content to the new thread.
-  std::function<AppDefinition()> body = [&builder, content = AssetCatalogContent{}] {
+AppDefinition build_definition_on_large_stack(DefinitionBuilder builder, const NativeThreadCalls& calls) {
+  // The start package owns the builder and the (empty) asset content: when the
+  // join fails this function unwinds while the thread may still be running.
+  std::function<AppDefinition()> body = [builder = std::move(builder), content = AssetCatalogContent{}] {
     return builder(content);
   };
   return run_on_large_stack<AppDefinition>(kDefinitionThreadName, std::move(body), calls);
 }
 
 AppDefinition build_definition_on_large_stack() {
-  const DefinitionBuilder builder = [](const AssetCatalogContent& content) {
-    return build_app_definition(content);
-  };
-  return build_definition_on_large_stack(builder, NativeThreadCalls{});
+  return build_definition_on_large_stack(
+      [](const AssetCatalogContent& content) { return build_app_definition(content); }, NativeThreadCalls{});
 }
 
 }  // namespace ozc

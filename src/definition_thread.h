@@ -53,8 +53,7 @@ using DefinitionBuilder = std::function<AppDefinition(const AssetCatalogContent&
 // Runs build_app_definition on the large-stack thread; ends the process with
 // status 101 when the builder fails.
 AppDefinition build_definition_on_large_stack();
-AppDefinition build_definition_on_large_stack(const DefinitionBuilder& builder,
-                                              const NativeThreadCalls& calls);
+AppDefinition build_definition_on_large_stack(DefinitionBuilder builder, const NativeThreadCalls& calls);
 
 namespace detail {
 

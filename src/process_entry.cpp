@@ -63,8 +63,9 @@ int process_entry(const std::function<void()>& main_routine) {
   // On Linux the kernel keeps its own guard gap below the main stack.
   const StackOverflowWatch main_stack_watch(StackOverflowWatch::Thread::kMain);
   install_stack_overflow_handlers();
+  // Only the run time's own name: on Linux the main thread's OS name is the
+  // process's name, which ps, top and pgrep should keep showing as the program.
   set_current_thread_name("main");
-  set_os_thread_name("main");
 
   const bool succeeded = run_main_routine(main_routine);
   std::fflush(stdout);

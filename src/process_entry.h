@@ -6,7 +6,7 @@
 namespace ozc {
 
 // Prepares the process (standard descriptors, SIGPIPE, stack-overflow
-// reports, the main thread's name), runs `main_routine` and gives the exit
+// reports, the main thread's name in reports), runs `main_routine` and gives the exit
 // status: 0, or 101 after a failure.
 int process_entry(const std::function<void()>& main_routine);
 

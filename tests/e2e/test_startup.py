@@ -80,6 +80,15 @@ class StartupFailureTest(E2ETestCase):
                     preexec_fn=lambda: [os.close(fd) for fd in closed])
                 self.assertEqual(process.wait(30), 101)
 
+    def test_running_program_keeps_its_process_name(self):
+        # Failures on the main thread name it 'main' (above); the process itself
+        # keeps the program's name, cut by the kernel to 15 bytes.
+        app = self.start_app(display=True)
+        self.wait_for_window()
+        comm = subprocess.run(["ps", "-o", "comm=", "-p", str(app.pid)],
+                              capture_output=True, text=True, check=True).stdout.strip()
+        self.assertEqual(comm, os.path.basename(BINARY)[:15])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "definition/app_definition.h"
+#include "process_entry.h"
 #include "stack_guard.h"
 #include "thread_identity.h"
 #include "unit/startup/deep_recursion.h"
@@ -104,6 +107,64 @@ TEST(DefinitionThreadTest, FailedJoinIsAFailure) {
             "failed to join thread: " + std::string(std::strerror(EDEADLK)) + " (os error " +
                 std::to_string(EDEADLK) + ")");
   EXPECT_TRUE(body_ran);
+}
+
+// Copies of a builder alive in this process; the builder checks that it is one of them.
+std::atomic<int> live_builders{0};
+struct BuilderLife {
+  BuilderLife() { ++live_builders; }
+  BuilderLife(const BuilderLife&) { ++live_builders; }
+  ~BuilderLife() { --live_builders; }
+};
+
+// Holds the new thread back until the caller has given up on it.
+struct HeldThread {
+  void* (*entry)(void*) = nullptr;
+  void* argument = nullptr;
+  std::atomic<bool> go{false};
+  pthread_t thread{};
+
+  static void* run(void* raw) {
+    auto* held = static_cast<HeldThread*>(raw);
+    while (!held->go) ::usleep(1000);
+    return held->entry(held->argument);
+  }
+};
+
+TEST(DefinitionThreadDeathTest, FailedJoinLeavesTheThreadNothingOfTheCallers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto one_report = [](const std::string& text) {
+    std::size_t reports = 0;
+    for (auto at = text.find(") failed at "); at != std::string::npos; at = text.find(") failed at ", at + 1))
+      ++reports;
+    return reports == 1 && text.starts_with("thread 'main' (") &&
+           text.find("failed to join thread: ") != std::string::npos;
+  };
+  EXPECT_EXIT(
+      {
+        HeldThread held;
+        NativeThreadCalls calls;
+        calls.create = [&held](pthread_t* thread, const pthread_attr_t* attr, void* (*entry)(void*), void* arg) {
+          held.entry = entry;
+          held.argument = arg;
+          const int result = pthread_create(thread, attr, &HeldThread::run, &held);
+          held.thread = *thread;
+          return result;
+        };
+        calls.join = [](pthread_t, void**) { return EDEADLK; };
+        const int status = process_entry([&calls] {
+          const DefinitionBuilder builder = [life = BuilderLife{}](const AssetCatalogContent& content) {
+            if (live_builders == 0) fail("the builder was used after its caller let it go");
+            return build_app_definition(content);
+          };
+          build_definition_on_large_stack(builder, calls);
+        });
+        // The caller has unwound; now the thread runs its builder.
+        held.go = true;
+        pthread_join(held.thread, nullptr);
+        std::exit(status);
+      },
+      testing::ExitedWithCode(101), testing::Truly(one_report));
 }
 
 TEST(DefinitionThreadTest, BodyRunsOnANamedThreadWithALargeStack) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "failure_report.h"
+#include "thread_identity.h"
 #include "unit/startup/deep_recursion.h"
 
 namespace ozc {
@@ -36,15 +37,21 @@ TEST_F(ProcessEntryDeathTest, StatusIsZeroOrOneHundredAndOne) {
 }
 
 TEST_F(ProcessEntryDeathTest, NamesTheMainThreadAndIgnoresSigpipe) {
-  EXPECT_EXIT(std::exit(process_entry([] {
-                char name[16] = {};
-                pthread_getname_np(pthread_self(), name, sizeof name);
-                struct sigaction pipe_action {};
-                sigaction(SIGPIPE, nullptr, &pipe_action);
-                if (std::string(name) != "main" || pipe_action.sa_handler != SIG_IGN)
-                  fail("not prepared");
-              })),
-              testing::ExitedWithCode(0), "");
+  // The main thread's OS name is the process's own: it keeps the program's name.
+  EXPECT_EXIT(
+      {
+        char before[16] = {};
+        pthread_getname_np(pthread_self(), before, sizeof before);
+        std::exit(process_entry([&before] {
+          char name[16] = {};
+          pthread_getname_np(pthread_self(), name, sizeof name);
+          struct sigaction pipe_action {};
+          sigaction(SIGPIPE, nullptr, &pipe_action);
+          if (current_thread_name() != "main" || std::string(name) != before || pipe_action.sa_handler != SIG_IGN)
+            fail("not prepared");
+        }));
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ProcessEntryDeathTest, FlushesStandardOutput) {
