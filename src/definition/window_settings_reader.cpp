@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,26 @@ using ReadError = std::optional<std::string>;
 
 std::string wrong_kind(std::string_view expected, const json& value) {
   return "expected " + std::string(expected) + ", found " + value.type_name();
+}
+
+// Longest text from the document quoted in a message: well above the longest
+// accepted spelling (38 bytes), so a misspelt key shows whole, while a huge
+// key or name cannot make a huge message.
+constexpr std::size_t kQuotedTextLimit = 64;
+
+// `text` cut to `limit` bytes at a character boundary, marked when cut.
+std::string cut_text(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  std::size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
+}
+
+// `text` between backquotes; when cut, its full length follows.
+std::string backquoted(std::string_view text) {
+  std::string shown = "`" + cut_text(text, kQuotedTextLimit) + "`";
+  if (text.size() > kQuotedTextLimit) shown += " (" + std::to_string(text.size()) + " bytes)";
+  return shown;
 }
 
 std::string ascii_lower(std::string text) {
@@ -113,7 +135,7 @@ ReadError read_exact_name(const json& value, const std::array<std::pair<std::str
     if (i > 0) expected += i + 1 == N ? " or " : ", ";
     expected += "`" + std::string(names[i].first) + "`";
   }
-  return "unknown variant `" + text + "`, expected " + expected;
+  return "unknown variant " + backquoted(text) + ", expected " + expected;
 }
 
 ReadError read_value(const json& value, ScrollBarStyle& out) {
@@ -139,7 +161,7 @@ ReadError only_members(const json& object, const std::array<std::string_view, N>
   for (const auto& item : object.items()) {
     bool known = false;
     for (auto name : allowed) known = known || item.key() == name;
-    if (!known) return "unexpected member `" + item.key() + "`";
+    if (!known) return "unexpected member " + backquoted(item.key());
   }
   return std::nullopt;
 }
@@ -361,7 +383,7 @@ std::optional<std::size_t> find_field(std::string_view key) {
 }
 
 std::string unknown_field_message(std::string_view key) {
-  std::string message = "unknown field `" + std::string(key) + "`, expected ";
+  std::string message = "unknown field " + backquoted(key) + ", expected ";
   bool first = true;
   for (auto spelling : accepted_window_settings_keys()) {
     if (!first) message += ", ";
@@ -384,26 +406,115 @@ std::vector<std::string_view> accepted_window_settings_keys() {
   return keys;
 }
 
-std::variant<WindowSettings, WindowSettingsError> read_window_settings(const nlohmann::json& document) {
-  if (!document.is_object()) {
-    return WindowSettingsError{"invalid type: expected a key-value document, found " +
-                               std::string(document.type_name())};
+namespace {
+
+// The reading of one document's top-level members, fed one key and one value
+// at a time; the first error ends it.
+class RecordReader {
+ public:
+  // A key of the document; after it comes its value.
+  std::optional<WindowSettingsError> key(std::string_view key) {
+    const auto index = find_field(key);
+    if (!index) return WindowSettingsError{unknown_field_message(key)};
+    if (seen_[*index]) return WindowSettingsError{"duplicate field `" + std::string(kFields[*index].key) + "`"};
+    seen_[*index] = true;
+    field_ = *index;
+    return std::nullopt;
   }
-  WindowSettings settings;
-  std::array<bool, kFields.size()> seen{};
-  for (const auto& item : document.items()) {
-    const auto index = find_field(item.key());
-    if (!index) return WindowSettingsError{unknown_field_message(item.key())};
-    const FieldRow& row = kFields[*index];
-    if (seen[*index]) return WindowSettingsError{"duplicate field `" + std::string(row.key) + "`"};
-    seen[*index] = true;
+
+  std::optional<WindowSettingsError> value(const json& value) {
+    const FieldRow& row = kFields[field_];
     // Null is a missing key: the field keeps its default.
-    if (item.value().is_null()) continue;
-    if (auto error = row.read(item.value(), settings)) {
+    if (value.is_null()) return std::nullopt;
+    if (auto error = row.read(value, settings_)) {
       return WindowSettingsError{"invalid value for `" + std::string(row.key) + "`: " + *error};
     }
+    return std::nullopt;
   }
-  return settings;
+
+  // The field whose value is being read.
+  std::string_view field_key() const { return kFields[field_].key; }
+
+  WindowSettings take() { return std::move(settings_); }
+
+ private:
+  WindowSettings settings_;
+  std::array<bool, kFields.size()> seen_{};
+  std::size_t field_ = 0;
+};
+
+WindowSettingsError not_a_key_value_document(const json& document) {
+  return {"invalid type: expected a key-value document, found " + std::string(document.type_name())};
+}
+
+// Thrown by the parse callback to stop at the first error.
+struct StopReading {
+  WindowSettingsError error;
+};
+
+}  // namespace
+
+std::variant<WindowSettings, WindowSettingsError> read_window_settings(const nlohmann::json& document) {
+  if (!document.is_object()) return not_a_key_value_document(document);
+  RecordReader reader;
+  for (const auto& item : document.items()) {
+    if (auto error = reader.key(item.key())) return *error;
+    if (auto error = reader.value(item.value())) return *error;
+  }
+  return reader.take();
+}
+
+std::variant<WindowSettings, WindowSettingsError> read_window_settings(std::string_view text) {
+  using Event = json::parse_event_t;
+  RecordReader reader;
+  bool top_is_object = false;
+  // Member names of the objects open inside a field's value, innermost last.
+  std::vector<std::set<std::string>> open_members;
+  // The parser calls this as it reads, so keys and values are met in document order.
+  auto watch = [&](int depth, Event event, json& parsed) {
+    const auto stop = [](std::optional<WindowSettingsError> error) {
+      if (error) throw StopReading{std::move(*error)};
+    };
+    if (event == Event::object_start && depth == 0) top_is_object = true;
+    // Anything else is refused as a whole once parsed.
+    if (!top_is_object) return true;
+    switch (event) {
+      case Event::object_start:
+        if (depth >= 1) open_members.emplace_back();
+        break;
+      case Event::object_end:
+        if (depth >= 1) open_members.pop_back();
+        if (depth == 1) stop(reader.value(parsed));
+        break;
+      case Event::key:
+        if (depth == 1) {
+          stop(reader.key(parsed.get_ref<const std::string&>()));
+        } else if (!open_members.back().insert(parsed.get_ref<const std::string&>()).second) {
+          // The parsed value would keep only the last; such a member means nothing sure.
+          stop(WindowSettingsError{"invalid value for `" + std::string(reader.field_key()) +
+                                   "`: duplicate member " + backquoted(parsed.get_ref<const std::string&>())});
+        }
+        break;
+      case Event::value:
+      case Event::array_end:
+        if (depth == 1) stop(reader.value(parsed));
+        break;
+      case Event::array_start:
+        break;
+    }
+    return true;
+  };
+  json document;
+  try {
+    document = json::parse(text.begin(), text.end(), watch);
+  } catch (const StopReading& stopped) {
+    return stopped.error;
+  } catch (const json::exception& error) {
+    // The parser's text quotes the token it stopped at, which may be long.
+    return WindowSettingsError{"invalid document: " + cut_text(error.what(), 4 * kQuotedTextLimit)};
+  }
+  if (!document.is_object()) return not_a_key_value_document(document);
+  return reader.take();
 }
 
 }  // namespace ozc

@@ -8,7 +8,8 @@
 //  - a missing key, or a null value, leaves the field at its default;
 //  - a second key for a field already read: "duplicate field `minWidth`";
 //  - a key that names no field: "unknown field `k`, expected `label`,
-//    `create`, ..." listing every accepted spelling;
+//    `create`, ..." listing every accepted spelling; a key (or any other text
+//    of the document quoted in a message) longer than 64 bytes is cut there;
 //  - a value of the wrong kind, or an unknown enumeration name:
 //    "invalid value for `key`: ..." (the field's camelCase key).
 //
@@ -47,6 +48,14 @@ struct WindowSettingsError {
   std::string message;
 };
 
+// Reads the document's text. Keys and values are taken in document order, so
+// the first fault in the text is the one reported, a key given twice in the
+// same spelling is a duplicate, and so is a member given twice inside a
+// composite value.
+std::variant<WindowSettings, WindowSettingsError> read_window_settings(std::string_view text);
+
+// Reads a document already held as a value, whose members have no order of
+// their own (they are taken sorted by key) and cannot repeat.
 std::variant<WindowSettings, WindowSettingsError> read_window_settings(const nlohmann::json& document);
 
 // Every key spelling the reader accepts, in field order (camelCase key first,

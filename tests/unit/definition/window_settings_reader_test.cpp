@@ -279,6 +279,66 @@ TEST(WindowSettingsReader, UnknownFieldListsEveryAcceptedSpelling) {
   }
 }
 
+std::string text_error(std::string_view text) {
+  auto result = read_window_settings(text);
+  if (auto* error = std::get_if<WindowSettingsError>(&result)) return error->message;
+  ADD_FAILURE() << "expected an error for " << text;
+  return {};
+}
+
+TEST(WindowSettingsReader, TextIsReadInDocumentOrder) {
+  const std::vector<std::pair<std::string_view, std::string>> cases = {
+      {R"({"width":1,"width":2})", "duplicate field `width`"},
+      {R"({"label":null,"label":"x"})", "duplicate field `label`"},
+      {R"({"zzz":1,"minWidth":1,"min-width":2})", "unknown field `zzz`, expected `label`"},
+      {R"({"minWidth":1,"min-width":2,"zzz":1})", "duplicate field `minWidth`"},
+      {R"({"width":"wide","aaa":1})", "invalid value for `width`: expected a number"},
+      {R"({"aaa":1,"width":"wide"})", "unknown field `aaa`"},
+      // A fault in a key comes before a broken rest of the text.
+      {R"({"zzz":1,"width":)", "unknown field `zzz`"},
+      {R"({"width":)", "invalid document: "},
+      // Inside a composite value, a member given twice is a fault of that value;
+      // the same name in another object, or as a top-level key, is not.
+      {R"({"trafficLightPosition":{"x":1,"x":2,"y":3}})",
+       "invalid value for `trafficLightPosition`: duplicate member `x`"},
+      {R"({"windowEffects":{"state":"a","radius":1,"state":"b"}})",
+       "invalid value for `windowEffects`: duplicate member `state`"},
+      {R"({"windowEffects":{"effects":[{"a":1},{"a":1}]}})", "invalid value for `windowEffects`: member `effects`"},
+      {R"([{"a":1,"a":2}])", "invalid type: expected a key-value document, found array"},
+  };
+  for (const auto& [text, message_start] : cases) EXPECT_THAT(text_error(text), StartsWith(message_start)) << text;
+
+  const auto read = read_window_settings(std::string_view(
+      R"({"width":1,"preventOverflow":{"width":2,"height":3},"trafficLightPosition":{"y":4,"x":5},"height":6})"));
+  ASSERT_TRUE(std::holds_alternative<WindowSettings>(read));
+  const WindowSettings& settings = std::get<WindowSettings>(read);
+  EXPECT_EQ(settings.width, 1);
+  EXPECT_EQ(settings.height, 6);
+  EXPECT_EQ(settings.prevent_overflow, (OverflowRule{OverflowMargin{2, 3}}));
+  EXPECT_EQ(settings.traffic_light_position, (LogicalPosition{5, 4}));
+}
+
+TEST(WindowSettingsReader, LongTextsAreCutInMessages) {
+  const std::string huge(1 << 20, 'k');
+  const std::string shown = "`" + std::string(64, 'k') + "...` (1048576 bytes)";
+  EXPECT_THAT(text_error("{\"" + huge + "\":1}"), StartsWith("unknown field " + shown + ", expected `label`"));
+  EXPECT_EQ(read_error({{"scrollBarStyle", huge}}),
+            "invalid value for `scrollBarStyle`: unknown variant " + shown + ", expected `default` or `fluentOverlay`");
+  EXPECT_EQ(read_error({{"trafficLightPosition", {{"x", 1}, {"y", 2}, {huge, 3}}}}),
+            "invalid value for `trafficLightPosition`: unexpected member " + shown);
+  EXPECT_LT(text_error("{\"width\":\"" + huge).size(), 400u);
+
+  // Cut at a character boundary: "a" and 40 two-byte characters keep 31 of them.
+  std::string accented = "a";
+  for (int i = 0; i < 40; ++i) accented += "\u00e9";
+  std::string kept = "a";
+  for (int i = 0; i < 31; ++i) kept += "\u00e9";
+  EXPECT_THAT(read_error({{accented, 1}}), StartsWith("unknown field `" + kept + "...` (81 bytes), expected"));
+  // Keys up to 64 bytes show whole.
+  const std::string sixty_four(64, 'q');
+  EXPECT_THAT(read_error({{sixty_four, 1}}), StartsWith("unknown field `" + sixty_four + "`, expected"));
+}
+
 TEST(WindowSettingsReader, ThemeIsCaseInsensitiveWithLightAsFallback) {
   const std::vector<std::pair<json, std::optional<Theme>>> cases = {
       {"dark", Theme::Dark},   {"DARK", Theme::Dark},      {"Dark", Theme::Dark},  {"light", Theme::Light},
@@ -469,6 +529,16 @@ TEST(WindowSettingsReader, RandomDocumentsGiveARecordOrAnErrorValue) {
     }
     const auto first = read_window_settings(document);
     const auto second = read_window_settings(document);
+    // Written out, members come sorted and once each: the text reader must agree.
+    const std::string text = show(document);
+    const auto from_text = read_window_settings(std::string_view(text));
+    const auto from_parsed = read_window_settings(json::parse(text));
+    ASSERT_EQ(from_text.index(), from_parsed.index()) << text;
+    if (const auto* error = std::get_if<WindowSettingsError>(&from_text)) {
+      EXPECT_EQ(error->message, std::get<WindowSettingsError>(from_parsed).message);
+    } else {
+      EXPECT_EQ(std::get<WindowSettings>(from_text), std::get<WindowSettings>(from_parsed));
+    }
     if (const auto* error = std::get_if<WindowSettingsError>(&first)) {
       ++errors;
       ASSERT_FALSE(error->message.empty()) << show(document);
