@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,45 @@ Strings keys_of(const std::map<std::string, PermissionEntry>& permissions) {
 
 bool starts_with(const std::string& text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The catalogue in the golden file's form, one line per member or permission.
+Strings listing(const PermissionCatalog& built) {
+  const auto names = [](const Strings& commands) {
+    std::string joined;
+    for (const auto& command : commands) joined += (joined.empty() ? "" : " ") + command;
+    return "[" + joined + "]";
+  };
+  const auto add_set = [](Strings& lines, const PermissionGroup& set) {
+    lines.push_back("  set " + set.identifier + " \"" + set.description + "\"");
+    for (const auto& member : set.members) lines.push_back("    " + member);
+  };
+  Strings lines;
+  for (const auto& [name, manifest] : built) {
+    lines.push_back("manifest " + name);
+    if (manifest.default_set) add_set(lines, *manifest.default_set);
+    for (const auto& [key, set] : manifest.permission_sets) add_set(lines, set);
+    for (const auto& [key, entry] : manifest.permissions) {
+      lines.push_back("  permission " + key + (key == entry.identifier ? "" : " (" + entry.identifier + ")") +
+                      " allows " + names(entry.allowed_commands) + " denies " + names(entry.denied_commands));
+    }
+  }
+  return lines;
+}
+
+TEST(PermissionCatalog, MatchesTheGoldenListing) {
+  std::ifstream file(std::string(OZC_SOURCE_DIR) + "/tests/unit/definition/permission_catalog.golden");
+  ASSERT_TRUE(file) << "permission_catalog.golden not found";
+  Strings golden;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.starts_with("#")) golden.push_back(line);
+  }
+  const Strings built = listing(catalogue());
+  for (std::size_t i = 0; i < std::max(golden.size(), built.size()); ++i) {
+    const std::string expected = i < golden.size() ? golden[i] : "(end)";
+    const std::string actual = i < built.size() ? built[i] : "(end)";
+    ASSERT_EQ(actual, expected) << "first difference at listing line " << i + 1;
+  }
 }
 
 TEST(PermissionCatalog, HoldsTenManifestsInKeyOrder) {
