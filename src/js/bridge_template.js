@@ -46,7 +46,7 @@
 
   function sendOnScheme(message) {
     const { cmd, callback, error, payload, options } = message
-    let request
+    let address, init
     try {
       const { contentType, data } = processIpcMessage(payload)
       const headers = new Headers((options && options.headers) || {})
@@ -54,13 +54,14 @@
       headers.set('__NAME_callback_header__', `${callback}`)
       headers.set('__NAME_error_header__', `${error}`)
       headers.set('__NAME_invoke_key_header__', invokeKey)
-      request = [pageObject.convertFileSrc(cmd, 'ipc'), { method: 'POST', body: data, headers }]
+      address = pageObject.convertFileSrc(cmd, 'ipc')
+      init = { method: 'POST', body: data, headers }
     } catch (failure) {
       failCall(error, failure)
       return
     }
     // Only the request and the reading of its answer may switch the page.
-    new Promise((resolve) => resolve(fetch(...request)))
+    new Promise((resolve) => resolve(fetch(address, init)))
       .then((response) => readAnswer(response, callback, error))
       .then(
         ([callbackId, data]) => {
