@@ -1,6 +1,6 @@
 """The web view's page scripts and policies, seen from the page: what every
 main-frame document gets (and frames do not), navigation to another site,
-new windows, downloads and printing."""
+new windows, responses the engine cannot show, downloads, media and printing."""
 
 import io
 import math
