@@ -171,6 +171,8 @@ class MenuWindowTest(E2ETestCase):
             x, y, width, height = self.window_geometry(about)
             panel = self.rgb(shot, f"{width}x{height}+{x}+{y}")
         self.assertTrue(self.contains_image(panel, self.rgb(ICON_PATH)), "the panel shows the application's icon")
+        # The main window has it as its own icon.
+        self.assertIn("Icon (32 x 32)", self.x("xprop", "-id", str(window), "_NET_WM_ICON"))
 
         # Ctrl+W on the panel closes the panel only.
         self.key(about, "ctrl+w")
