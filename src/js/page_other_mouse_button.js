@@ -9,6 +9,7 @@
     composed: true,
     view: window,
     button: __TEMPLATE_button__,
+    buttons: __TEMPLATE_buttons__,
     detail: __TEMPLATE_detail__,
     clientX: __TEMPLATE_client_x__,
     clientY: __TEMPLATE_client_y__,

@@ -13,4 +13,8 @@ AboutPanelInfo default_about_panel_info(std::string_view package_name, std::stri
   return info;
 }
 
+const RgbaImage& about_panel_logo(const AboutPanelInfo& info, const RgbaImage& application_icon) {
+  return info.icon ? *info.icon : application_icon;
+}
+
 }  // namespace ozc

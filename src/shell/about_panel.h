@@ -32,4 +32,8 @@ AboutPanelInfo default_about_panel_info(std::string_view package_name, std::stri
                                         const std::optional<std::string>& publisher,
                                         const std::optional<std::string>& copyright);
 
+// The icon the panel shows: the one it is given, else the application's own
+// (the system's default for the application).
+const RgbaImage& about_panel_logo(const AboutPanelInfo& info, const RgbaImage& application_icon);
+
 }  // namespace ozc

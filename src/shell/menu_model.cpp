@@ -131,6 +131,14 @@ std::string gtk_accelerator(const std::optional<Shortcut>& shortcut) {
   return accelerator + key_equivalent(shortcut);
 }
 
+std::optional<Shortcut> shortcut_of_gtk_key(uint32_t character, GtkKeyModifiers modifiers) {
+  if (character >= 'a' && character <= 'z') character -= 'a' - 'A';
+  if (character < 'A' || character > 'Z') return std::nullopt;
+  return Shortcut{static_cast<char>(character),
+                  {.option = modifiers.alt, .shift = modifiers.shift, .control = modifiers.super,
+                   .command = modifiers.primary}};
+}
+
 void install_app_menu_bar(const AppMenu& menu, MenuBarPlatform& platform) {
   platform.set_main_menu(menu);
   if (const Submenu* window_menu = find_submenu(menu, kWindowMenuIdentifier)) platform.set_windows_menu(*window_menu);

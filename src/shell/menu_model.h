@@ -121,6 +121,18 @@ uint32_t key_equivalent_modifier_mask(const std::optional<Shortcut>& shortcut);
 // Command maps to Ctrl, Option to Alt, Control to Super, so every shortcut stays distinct.
 std::string gtk_accelerator(const std::optional<Shortcut>& shortcut);
 
+// The modifiers GTK reports with a key press.
+struct GtkKeyModifiers {
+  bool primary = false;  // Ctrl
+  bool shift = false;
+  bool alt = false;
+  bool super = false;
+};
+// The shortcut a key press stands for under the mapping of `gtk_accelerator`;
+// `character` is the key's Unicode character, in either case. None for a key
+// no shortcut can use: shortcuts are letters.
+std::optional<Shortcut> shortcut_of_gtk_key(uint32_t character, GtkKeyModifiers modifiers);
+
 // The native side of installing a bar.
 class MenuBarPlatform {
  public:

@@ -18,10 +18,14 @@ PolicyAnswer decide_navigation_policy(const NavigationRequest& request, const Na
   return check_navigation(*target, rules) ? PolicyAnswer::Allow : PolicyAnswer::Cancel;
 }
 
-PolicyAnswer decide_response_policy(bool /*engine_can_show_type*/) { return PolicyAnswer::Allow; }
+PolicyAnswer decide_response_policy(bool engine_can_show_type) {
+  return engine_can_show_type ? PolicyAnswer::Allow : PolicyAnswer::Cancel;
+}
 
 PolicyAnswer decide_new_window() { return PolicyAnswer::Cancel; }
 
 PolicyAnswer decide_download() { return PolicyAnswer::Cancel; }
+
+bool keep_context_menu_entry(ContextMenuEntry entry) { return entry == ContextMenuEntry::Other; }
 
 }  // namespace ozc

@@ -38,8 +38,9 @@ PolicyAnswer decide_navigation_policy(const NavigationRequest& request, const Na
 // longer registered allows everything.
 bool check_navigation(const Url& target, const NavigationRules& rules);
 
-// A response is shown even when the engine cannot show its type: the
-// engine's alternative would be a download.
+// A response the engine can show is shown. One it cannot show (an
+// attachment, an unknown type) is dropped: accepting it would put its raw
+// bytes in place of the page, and downloads never start. The page stays.
 PolicyAnswer decide_response_policy(bool engine_can_show_type);
 
 // A new window (a new-window link target, `window.open`) is never made and
@@ -48,5 +49,23 @@ PolicyAnswer decide_new_window();
 
 // A download that the engine starts on its own is stopped before it writes anything.
 PolicyAnswer decide_download();
+
+// The engine's own context-menu entries that open a window or save to disk.
+enum class ContextMenuEntry {
+  OpenLinkInNewWindow,
+  OpenImageInNewWindow,
+  OpenFrameInNewWindow,
+  OpenVideoInNewWindow,
+  OpenAudioInNewWindow,
+  DownloadLinkedFile,
+  DownloadImage,
+  DownloadVideo,
+  DownloadAudio,
+  Other,  // every other entry
+};
+
+// Whether the context menu keeps an entry: new windows are never made and
+// downloads never start, so entries that lead only there are left out.
+bool keep_context_menu_entry(ContextMenuEntry entry);
 
 }  // namespace ozc

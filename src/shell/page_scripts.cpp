@@ -71,6 +71,11 @@ std::optional<int> page_button_of_x11_button(unsigned x11_button) {
   return std::nullopt;
 }
 
+int page_buttons(const HeldButtons& held) {
+  return (held.primary ? 1 : 0) | (held.secondary ? 2 : 0) | (held.auxiliary ? 4 : 0) | (held.back ? 8 : 0) |
+         (held.forward ? 16 : 0);
+}
+
 std::string other_mouse_button_script(const OtherMouseButtonEvent& event) {
   const auto number = [](double value) {
     return std::isfinite(value) ? nlohmann::json(value).dump() : std::string("0");
@@ -80,6 +85,7 @@ std::string other_mouse_button_script(const OtherMouseButtonEvent& event) {
                      {{"type", json_text(event.press ? "mousedown" : "mouseup")},
                       {"button", std::to_string(event.button)},
                       {"detail", std::to_string(event.click_count)},
+                      {"buttons", std::to_string(event.buttons)},
                       {"client_x", number(event.client_x)},
                       {"client_y", number(event.client_y)},
                       {"screen_x", number(event.screen_x)},

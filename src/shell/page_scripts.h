@@ -59,6 +59,7 @@ struct OtherMouseButtonEvent {
   bool press = true;      // "mousedown", else "mouseup"
   int button = 3;         // the page's button number
   int click_count = 1;    // the event's `detail`
+  int buttons = 0;        // the buttons held down (`page_buttons`), this one included while pressed
   double client_x = 0;    // in the page's coordinates
   double client_y = 0;
   double screen_x = 0;
@@ -72,6 +73,18 @@ struct OtherMouseButtonEvent {
 // The page's button number of an X11 button the engine would turn into a
 // back or forward navigation (8 and 9); none for other buttons.
 std::optional<int> page_button_of_x11_button(unsigned x11_button);
+
+// The mouse buttons held down as the event happens.
+struct HeldButtons {
+  bool primary = false;
+  bool secondary = false;
+  bool auxiliary = false;  // the middle button
+  bool back = false;
+  bool forward = false;
+};
+
+// The page's `buttons` bit mask: primary 1, secondary 2, auxiliary 4, back 8, forward 16.
+int page_buttons(const HeldButtons& held);
 
 // A script that dispatches the event, synthetic, bubbling, cancelable and
 // composed, on the element under the pointer.

@@ -16,6 +16,8 @@ WebviewSettings webview_settings_for(const WindowSettings& window) {
       // No web inspector, whatever the window asks: the shell offers no developer tools.
       {"enable-developer-extras", false},
   };
+  // Without a gesture audible media plays too, not muted media only.
+  settings.autoplay = AutoplayPolicy::Allow;
   settings.user_agent = window.user_agent;
   settings.ephemeral = window.incognito;
   settings.draw_background = !window.transparent;

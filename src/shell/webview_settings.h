@@ -20,9 +20,17 @@ struct EngineSwitch {
   friend bool operator==(const EngineSwitch&, const EngineSwitch&) = default;
 };
 
+// When media may start playing without a user gesture.
+enum class AutoplayPolicy {
+  Allow,              // any media, sound included
+  AllowWithoutSound,  // muted media only: the engine's default
+  Deny,
+};
+
 struct WebviewSettings {
   std::vector<EngineSwitch> engine;       // applied in order
   std::optional<std::string> user_agent;  // absent: the engine's own
+  AutoplayPolicy autoplay = AutoplayPolicy::AllowWithoutSound;
   // Cookies and storage kept in the application's persistent store, or, when
   // ephemeral, nowhere beyond the web view's life.
   bool ephemeral = false;

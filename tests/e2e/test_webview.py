@@ -1,10 +1,14 @@
 """The web view's page scripts and policies, seen from the page: what every
 main-frame document gets (and frames do not), navigation to another site,
-new windows, downloads and printing."""
+new windows, responses the engine cannot show, downloads, media and printing."""
 
+import io
+import math
 import os
+import struct
 import time
 import unittest
+import wave
 
 from harness import CONSOLE_ORIGIN, FOREIGN_ORIGIN, PAGE_NAMES, E2ETestCase
 
@@ -175,10 +179,38 @@ setTimeout(() => report('after', {opened: opened === null ? null : typeof opened
 DOWNLOAD_PAGE = fill("""<!doctype html><html><head><script src="/harness.js"></script></head><body>
 <a id="saved" href="/saved.csv" download>download attribute</a>
 <a id="attachment" href="/attachment.bin">attachment</a>
+<a id="unknown" href="/unknown.ozc">a type the engine does not know</a>
 <script>
-document.getElementById('saved').click();
-setTimeout(() => report('clicked', 'saved').then(() => document.getElementById('attachment').click()), 500);
+report('load', location.pathname);
+// Each link in turn; the page reports after each one as long as it is still there.
+(async () => {
+  for (const id of ['saved', 'attachment', 'unknown']) {
+    document.getElementById(id).click();
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await report('still', {after: id, path: location.pathname});
+  }
+})();
 </script></body></html>""")
+
+AUDIO_PAGE = """<!doctype html><html><head><script src="/harness.js"></script></head><body>
+<script>
+const audio = new Audio('/tone.wav');
+audio.play().then(() => report('audio', {outcome: 'played', muted: audio.muted}),
+                  (error) => report('audio', {outcome: error.name}));
+</script></body></html>"""
+
+
+def wav_tone(seconds=0.5, rate=8000):
+    """An audible 440 Hz tone as a 16-bit mono WAV file."""
+    samples = b"".join(struct.pack("<h", int(12000 * math.sin(2 * math.pi * 440 * i / rate)))
+                       for i in range(int(seconds * rate)))
+    out = io.BytesIO()
+    with wave.open(out, "wb") as wav:
+        wav.setnchannels(1)
+        wav.setsampwidth(2)
+        wav.setframerate(rate)
+        wav.writeframes(samples)
+    return out.getvalue()
 
 
 class PoliciesTest(E2ETestCase):
@@ -195,25 +227,28 @@ class PoliciesTest(E2ETestCase):
         windows = self.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid), check=False).split()
         self.assertEqual(len(windows), 1, windows)
 
-    def test_files_the_engine_cannot_show_are_not_downloaded(self):
+    def test_responses_the_engine_cannot_show_leave_the_page_and_write_nothing(self):
         body = b"\x00\x01secret-bytes" * 100
         self.console.page("/", DOWNLOAD_PAGE)
         self.console.page("/saved.csv", b"a,b\n1,2\n", content_type="text/csv")
         self.console.page("/attachment.bin", body, content_type="application/octet-stream",
                           headers={"Content-Disposition": 'attachment; filename="attachment.bin"'})
+        self.console.page("/unknown.ozc", body, content_type="application/x-ozc-unknown")
         app = self.start_app()
-        self.reports.wait("clicked")
-        deadline = time.monotonic() + 10
-        while ("GET", "/attachment.bin") not in self.console.requests and time.monotonic() < deadline:
-            time.sleep(0.1)
+        still = self.reports.wait("still", count=3, timeout=30)
+        self.assertEqual([r["data"] for r in still], [{"after": "saved", "path": "/"},
+                                                      {"after": "attachment", "path": "/"},
+                                                      {"after": "unknown", "path": "/"}])
+        self.assertEqual([r["data"] for r in self.reports.all("load")], ["/"], "the page never loaded again")
         self.assertIn(("GET", "/attachment.bin"), self.console.requests)
-        time.sleep(2)
+        self.assertIn(("GET", "/unknown.ozc"), self.console.requests)
+        time.sleep(1)
         self.assertIsNone(app.process.poll(), "the program still runs")
         written = []
         for folder, _, files in os.walk(self.home):
             for name in files:
                 path = os.path.join(folder, name)
-                if "saved" in name or "attachment" in name:
+                if "saved" in name or "attachment" in name or "unknown" in name:
                     written.append(path)
                     continue
                 try:
@@ -223,6 +258,14 @@ class PoliciesTest(E2ETestCase):
                 except OSError:
                     pass
         self.assertEqual(written, [])
+
+
+class MediaTest(E2ETestCase):
+    def test_audible_media_plays_at_load_without_a_gesture(self):
+        self.console.page("/", AUDIO_PAGE)
+        self.console.page("/tone.wav", wav_tone(), content_type="audio/wav")
+        self.start_app()
+        self.assertEqual(self.reports.wait("audio", timeout=30)["data"], {"outcome": "played", "muted": False})
 
 
 PRINT_PAGE = fill("""<!doctype html><html><head><script src="/harness.js"></script></head><body>

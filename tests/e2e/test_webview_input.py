@@ -7,7 +7,7 @@ import signal
 import time
 import unittest
 
-from harness import PAGE_NAMES, E2ETestCase
+from harness import CONSOLE_ORIGIN, PAGE_NAMES, E2ETestCase
 
 
 def fill(html):
@@ -58,7 +58,7 @@ window.addEventListener('mousedown', () => { bubbled++; });
 for (const type of ['mousedown', 'mouseup']) {
   document.getElementById('target').addEventListener(type, (e) => report(type, {
     button: e.button, detail: e.detail, bubbles: e.bubbles, cancelable: e.cancelable, composed: e.composed,
-    trusted: e.isTrusted, target: e.target.id, bubbledSoFar: bubbled,
+    buttons: e.buttons, trusted: e.isTrusted, target: e.target.id, bubbledSoFar: bubbled,
     inside: e.clientX >= 0 && e.clientY >= 0 && e.clientX <= innerWidth && e.clientY <= innerHeight,
     keys: [e.ctrlKey, e.metaKey, e.shiftKey, e.altKey]}));
 }
@@ -79,6 +79,17 @@ document.addEventListener('dragend', () => {
   events.push('dragend');
   setTimeout(() => report('dragged', events.filter((t, i) => events.indexOf(t) === i)), 300);
 });
+report('ready');
+</script></body></html>"""
+
+# A link to right-click, and a field to paste what its menu copied into.
+CONTEXT_MENU_PAGE = """<!doctype html><html><head><script src="/harness.js"></script>
+<style>body { margin: 0 } a { position: fixed; left: 100px; top: 100px; font-size: 40px }
+input { position: fixed; left: 100px; top: 400px; width: 400px; height: 60px; }</style></head>
+<body><a href="/linked">a link</a><input id="field">
+<script>
+const field = document.getElementById('field');
+field.addEventListener('input', () => report('pasted', field.value));
 report('ready');
 </script></body></html>"""
 
@@ -137,16 +148,45 @@ class WebviewInputTest(E2ETestCase):
 
         self.click_at(window, 640, 400, button=8)
         down = self.reports.wait("mousedown")["data"]
-        self.assertEqual(down, {"button": 3, "detail": 1, "bubbles": True, "cancelable": True, "composed": True,
-                                "trusted": False, "target": "target", "bubbledSoFar": 0, "inside": True,
-                                "keys": [False, False, False, False]})
-        self.assertEqual(self.reports.wait("mouseup")["data"]["button"], 3)
+        self.assertEqual(down, {"button": 3, "buttons": 8, "detail": 1, "bubbles": True, "cancelable": True,
+                                "composed": True, "trusted": False, "target": "target", "bubbledSoFar": 0,
+                                "inside": True, "keys": [False, False, False, False]})
+        up = self.reports.wait("mouseup")["data"]
+        self.assertEqual((up["button"], up["buttons"]), (3, 0))
 
         self.click_at(window, 640, 400, button=9)
-        self.assertEqual(self.reports.wait("mousedown", count=2)[1]["data"]["button"], 4)
+        down = self.reports.wait("mousedown", count=2)[1]["data"]
+        self.assertEqual((down["button"], down["buttons"]), (4, 16))
+
+        # Both held: an event carries the bit of every button down at the time.
+        for action, button in (("mousedown", "8"), ("mousedown", "9"), ("mouseup", "9"), ("mouseup", "8")):
+            self.x("xdotool", action, button)
+        self.assertEqual(sorted(r["data"]["buttons"] for r in self.reports.wait("mousedown", count=4)[2:]), [8, 24])
+        self.assertEqual(sorted(r["data"]["buttons"] for r in self.reports.wait("mouseup", count=4)[2:]), [0, 8])
 
         time.sleep(1.5)
         self.assertEqual([r["data"] for r in self.reports.all("page")], ["first", "second"], "no back or forward")
+
+    def test_link_menu_leaves_out_new_window_and_download_entries(self):
+        self.console.page("/", CONTEXT_MENU_PAGE)
+        self.start_app()
+        window = self.wait_for_window()
+        self.reports.wait("ready")
+        self.x("xdotool", "windowfocus", "--sync", str(window))
+        # The engine's link menu is Open Link, Open Link in New Window, Download
+        # Linked File, Copy Link Location; without the two that lead nowhere the
+        # second entry copies the link.
+        self.click_at(window, 150, 140, button=3)
+        time.sleep(0.5)
+        self.x("xdotool", "key", "Down", "Down")
+        if os.environ.get("OZC_KEEP_SCREENSHOTS"):
+            self.screenshot(os.environ["OZC_KEEP_SCREENSHOTS"] + "/link-menu.png")
+        self.x("xdotool", "key", "Return")
+        time.sleep(0.5)
+        self.click_at(window, 200, 450)
+        self.key(window, "ctrl+v")
+        self.assertEqual(self.reports.wait("pasted")["data"], CONSOLE_ORIGIN + "/linked")
+        self.assertNotIn(("GET", "/linked"), self.console.requests)
 
     def test_drags_over_the_page_never_reach_it(self):
         self.console.page("/", DRAG_PAGE)

@@ -2,12 +2,16 @@
 // action a GAction of the application with its accelerator.
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "definition/app_definition.h"
 #include "shell/about_panel.h"
 #include "shell/app_lifecycle.h"
 #include "shell/gtk/gtk_shell.h"
+#include "shell/key_routing.h"
 #include "shell/menu_labels.h"
 #include "shell/menu_model.h"
 
@@ -218,18 +222,59 @@ void addActions(GtkShell& shell, const AppMenu& menu) {
   }
 }
 
+// The labels read the name GLib holds for the application; the first submenu's title is the package's.
+AppMenu defaultAppMenu(const GtkShell& shell) {
+  const char* application_name = g_get_application_name();
+  return build_default_app_menu(shell.definition->package.name,
+                                application_name ? std::optional<std::string_view>(application_name) : std::nullopt);
+}
+
+std::optional<Shortcut> shortcutOfKeyEvent(const GdkEventKey* event) {
+  // Super arrives as a raw modifier on X11; accelerators are matched on the virtual ones.
+  auto state = static_cast<GdkModifierType>(event->state);
+  gdk_keymap_add_virtual_modifiers(gdk_keymap_get_for_display(gdk_display_get_default()), &state);
+  const guint mask = state & gtk_accelerator_get_default_mod_mask();
+  return shortcut_of_gtk_key(gdk_keyval_to_unicode(event->keyval),
+                             {.primary = (mask & GDK_CONTROL_MASK) != 0,
+                              .shift = (mask & GDK_SHIFT_MASK) != 0,
+                              .alt = (mask & GDK_MOD1_MASK) != 0,
+                              .super = (mask & GDK_SUPER_MASK) != 0});
+}
+
+gboolean panelKeyPress(GtkWidget* panel, GdkEventKey* event, gpointer data) {
+  auto& shell = *static_cast<GtkShell*>(data);
+  switch (about_panel_key_action(gtk_shortcut_action(shell, event))) {
+    case PanelKeyAction::ClosePanel:
+      gtk_widget_destroy(panel);
+      return TRUE;
+    case PanelKeyAction::Quit:
+      gtk_lifecycle(shell).quit();
+      return TRUE;
+    case PanelKeyAction::None:
+      break;
+  }
+  return FALSE;
+}
+
 }  // namespace
+
+std::optional<MenuAction> gtk_shortcut_action(GtkShell& shell, const GdkEventKey* event) {
+  const auto* menu = static_cast<const AppMenu*>(shell.menu_state.get());
+  if (!menu) return std::nullopt;
+  return shortcut_action(*menu, shortcutOfKeyEvent(event));
+}
+
+void gtk_attach_panel_shortcuts(GtkShell& shell, GtkWidget* panel) {
+  g_signal_connect(panel, "key-press-event", G_CALLBACK(panelKeyPress), &shell);
+}
 
 void gtk_install_app_menu_bar(GtkShell& shell) {
   if (!shell.options.default_menu) return;
-  // The labels read the name GLib holds for the application; the first submenu's title is the package's.
-  const char* application_name = g_get_application_name();
-  const AppMenu menu = build_default_app_menu(
-      shell.definition->package.name,
-      application_name ? std::optional<std::string_view>(application_name) : std::nullopt);
-  addActions(shell, menu);
+  auto menu = std::make_shared<AppMenu>(defaultAppMenu(shell));
+  addActions(shell, *menu);
   GtkMenuBarPlatform platform(shell);
-  install_app_menu_bar(menu, platform);
+  install_app_menu_bar(*menu, platform);
+  shell.menu_state = std::move(menu);
 }
 
 }  // namespace ozc

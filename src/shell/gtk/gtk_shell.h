@@ -8,9 +8,11 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/menu_model.h"
 #include "shell/shell_options.h"
 
 namespace ozc {
@@ -18,6 +20,7 @@ namespace ozc {
 struct AppDefinition;
 struct WindowSettings;
 struct AboutPanelInfo;
+struct RgbaImage;
 class AppLifecycle;
 
 // Everything the running shell owns; lives on the main thread until the process ends.
@@ -33,6 +36,7 @@ struct GtkShell {
   // Opaque per-part state, owned here so it lives as long as the shell.
   std::shared_ptr<void> lifecycle_state;
   std::shared_ptr<void> ipc_state;
+  std::shared_ptr<void> menu_state;  // the installed menu bar, for its shortcuts
   int exit_code = 0;
   bool launched = false;             // the first activation has made the windows
   std::exception_ptr failure;        // a failure caught inside the loop, raised after it
@@ -59,8 +63,16 @@ void gtk_end_of_loop(GtkShell& shell);
 AppLifecycle& gtk_lifecycle(GtkShell& shell);
 // Files or addresses handed to the application: a shell event nothing handles (gtk_window.cpp).
 void gtk_open_urls(GtkShell& shell, std::vector<std::string> urls);
-// A new About dialog for the panel's information; not a window of the shell's list (gtk_about.cpp).
-GtkWidget* gtk_new_about_dialog(const AboutPanelInfo& info, GtkWindow* parent);
+// A new About dialog for the panel's information, showing the application's
+// icon unless the information carries one; not a window of the shell's list (gtk_about.cpp).
+GtkWidget* gtk_new_about_dialog(const AboutPanelInfo& info, const RgbaImage& application_icon, GtkWindow* parent);
+// Gives a window outside the shell's list (the About panel) the menu's Close
+// Window and Quit shortcuts: the first closes that window, the second quits (gtk_menu.cpp).
+void gtk_attach_panel_shortcuts(GtkShell& shell, GtkWidget* panel);
+// The action of the installed menu item whose shortcut the key press is, if any (gtk_menu.cpp).
+std::optional<MenuAction> gtk_shortcut_action(GtkShell& shell, const GdkEventKey* event);
+// A new pixbuf holding a copy of the image; null when its pixels do not fit its size (gtk_window.cpp).
+GdkPixbuf* gtk_new_pixbuf(const RgbaImage& image);
 // Ends the event loop; the process then exits with `shell.exit_code` (gtk_shell.cpp).
 void gtk_request_exit(GtkShell& shell, int exit_code);
 

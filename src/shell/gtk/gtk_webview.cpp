@@ -46,6 +46,9 @@ struct WebviewContext {
   double last_press_x = 0;
   double last_press_y = 0;
   int click_count = 0;
+  // GDK's modifier state has no bits for buttons 8 and 9: kept here while they are down.
+  bool back_down = false;
+  bool forward_down = false;
   // Drag state: GTK has no enter signal and sends a leave before every drop.
   bool drag_inside = false;
   bool drop_requested = false;
@@ -94,11 +97,48 @@ gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, Web
       return TRUE;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      // Using the response keeps the engine from its default, a download.
+      // Ignored, a response the engine cannot show neither downloads nor replaces the page.
       applyPolicy(decision, decide_response_policy(webkit_response_policy_decision_is_mime_type_supported(response)));
       return TRUE;
     }
   }
+  return FALSE;
+}
+
+ContextMenuEntry contextMenuEntry(WebKitContextMenuAction action) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+      return ContextMenuEntry::OpenLinkInNewWindow;
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+      return ContextMenuEntry::OpenImageInNewWindow;
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
+      return ContextMenuEntry::OpenFrameInNewWindow;
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+      return ContextMenuEntry::OpenVideoInNewWindow;
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
+      return ContextMenuEntry::OpenAudioInNewWindow;
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
+      return ContextMenuEntry::DownloadLinkedFile;
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
+      return ContextMenuEntry::DownloadImage;
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
+      return ContextMenuEntry::DownloadVideo;
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
+      return ContextMenuEntry::DownloadAudio;
+    default:
+      return ContextMenuEntry::Other;
+  }
+}
+
+// The engine's menu, without the entries that would open a window or download.
+gboolean webViewContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  for (GList* item = items; item; item = item->next) {
+    auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+    if (!keep_context_menu_entry(contextMenuEntry(webkit_context_menu_item_get_stock_action(entry))))
+      webkit_context_menu_remove(menu, entry);
+  }
+  g_list_free(items);
   return FALSE;
 }
 
@@ -145,12 +185,21 @@ gboolean webViewButtonEvent(GtkWidget* widget, GdkEventButton* event, gpointer d
   // GDK adds a 2- or 3-press event after the plain press; the plain press already counted it.
   if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
 
+  const bool press = event->type == GDK_BUTTON_PRESS;
+  bool& held = *button == 3 ? context.back_down : context.forward_down;
+  held = press;
+
   auto* webview = WEBKIT_WEB_VIEW(widget);
   const double zoom = webkit_web_view_get_zoom_level(webview);
   const double scale = zoom > 0 ? zoom : 1.0;
   OtherMouseButtonEvent page_event;
-  page_event.press = event->type == GDK_BUTTON_PRESS;
+  page_event.press = press;
   page_event.button = *button;
+  page_event.buttons = page_buttons({.primary = (event->state & GDK_BUTTON1_MASK) != 0,
+                                     .secondary = (event->state & GDK_BUTTON3_MASK) != 0,
+                                     .auxiliary = (event->state & GDK_BUTTON2_MASK) != 0,
+                                     .back = context.back_down,
+                                     .forward = context.forward_down});
   page_event.click_count = page_event.press ? countClick(context, event) : std::max(context.click_count, 1);
   page_event.client_x = event->x / scale;
   page_event.client_y = event->y / scale;
@@ -286,6 +335,18 @@ void addDocumentStartScript(WebKitUserContentManager* manager, const PageScript&
   webkit_user_script_unref(script);
 }
 
+WebKitAutoplayPolicy autoplayPolicy(AutoplayPolicy policy) {
+  switch (policy) {
+    case AutoplayPolicy::Allow:
+      return WEBKIT_AUTOPLAY_ALLOW;
+    case AutoplayPolicy::AllowWithoutSound:
+      return WEBKIT_AUTOPLAY_ALLOW_WITHOUT_SOUND;
+    case AutoplayPolicy::Deny:
+      return WEBKIT_AUTOPLAY_DENY;
+  }
+  return WEBKIT_AUTOPLAY_ALLOW_WITHOUT_SOUND;
+}
+
 void applySettings(WebKitWebView* webview, const WebviewSettings& settings) {
   WebKitSettings* engine = webkit_web_view_get_settings(webview);
   for (const EngineSwitch& entry : settings.engine)
@@ -306,6 +367,7 @@ void applySettings(WebKitWebView* webview, const WebviewSettings& settings) {
 void connectHandlers(WebKitWebView* webview, WebviewContext* context) {
   g_signal_connect(webview, "decide-policy", G_CALLBACK(webViewDecidePolicy), context);
   g_signal_connect(webview, "create", G_CALLBACK(webViewCreate), context);
+  g_signal_connect(webview, "context-menu", G_CALLBACK(webViewContextMenu), context);
   g_signal_connect(webview, "web-process-terminated", G_CALLBACK(webViewWebProcessTerminated), context);
   g_signal_connect(webview, "destroy", G_CALLBACK(webViewDestroy), context);
   g_signal_connect(webview, "button-press-event", G_CALLBACK(webViewButtonEvent), context);
@@ -366,9 +428,14 @@ WebKitWebView* gtk_create_webview(GtkShell& shell, const std::string& window_lab
   gtk_attach_ipc_message_handler(shell, manager, settings.label);
   for (const PageScript& script : page.scripts) addDocumentStartScript(manager, script);
 
+  // Website policies can only be given when the web view is made.
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", autoplayPolicy(webview_settings.autoplay), nullptr);
   auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.web_context,
                                                "user-content-manager", manager, "is-ephemeral",
-                                               static_cast<gboolean>(webview_settings.ephemeral), nullptr));
+                                               static_cast<gboolean>(webview_settings.ephemeral),
+                                               "website-policies", policies, nullptr));
+  g_object_unref(policies);
   g_object_unref(manager);
   applySettings(webview, webview_settings);
 

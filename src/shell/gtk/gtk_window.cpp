@@ -14,6 +14,7 @@
 #include "shell/about_panel.h"
 #include "shell/app_lifecycle.h"
 #include "shell/gtk/gtk_shell.h"
+#include "shell/key_routing.h"
 #include "shell/window_placement.h"
 
 namespace ozc {
@@ -103,7 +104,10 @@ void GtkLifecyclePlatform::show_about_panel(const AboutPanelInfo& info) {
     return;
   }
   // Not added to the GtkApplication: it is no window of the shell's and holds nothing open.
-  about_dialog_ = gtk_new_about_dialog(info, gtk_application_get_active_window(shell_.application));
+  about_dialog_ = gtk_new_about_dialog(info, shell_.definition->default_window_icon,
+                                       gtk_application_get_active_window(shell_.application));
+  // So the menu's Close Window and Quit shortcuts, which serve the application's windows only, work here too.
+  gtk_attach_panel_shortcuts(shell_, about_dialog_);
   g_signal_connect_swapped(about_dialog_, "response", G_CALLBACK(gtk_widget_destroy), about_dialog_);
   g_signal_connect(about_dialog_, "destroy", G_CALLBACK(gtk_widget_destroyed), &about_dialog_);
   gtk_widget_show(about_dialog_);
@@ -163,22 +167,48 @@ int menuBarHeight(GtkWidget* window, GtkWidget* webview) {
   return window_minimum > webview_minimum ? window_minimum - webview_minimum : 0;
 }
 
-// The definition's compiled-in 32 x 32 icon; its pixels are constant data, so the pixbuf only borrows them.
-void setDefaultIcon(GtkWindow* window, const RgbaImage& icon) {
-  const std::span<const uint8_t> pixels = icon.bytes();
-  if (icon.width == 0 || icon.height == 0 || pixels.size() != size_t{icon.width} * icon.height * 4) return;
-  GBytes* bytes = g_bytes_new_static(pixels.data(), pixels.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-                                                static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
-  gtk_window_set_icon(window, pixbuf);
-  g_object_unref(pixbuf);
-  g_bytes_unref(bytes);
+constexpr const char* kShellKey = "ozc-shell";
+
+// A key press goes to the focused widget first, the menu's shortcuts after
+// (closing and quitting aside): GTK's own window runs the shortcuts first, so
+// the page would never see an edit key the menu has. The web view takes every
+// key and hands the ones the page leaves back to the window, declining them
+// on that second pass.
+gboolean shellWindowKeyPress(GtkWidget* widget, GdkEventKey* event) {
+  GtkWindow* window = GTK_WINDOW(widget);
+  auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(widget), kShellKey));
+  const std::optional<MenuAction> shortcut = shell ? gtk_shortcut_action(*shell, event) : std::nullopt;
+  const std::optional<KeyStep> taken = route_key_press(shortcut, [&](KeyStep step) -> bool {
+    switch (step) {
+      case KeyStep::FocusWidget:
+        return gtk_window_propagate_key_event(window, event);
+      case KeyStep::Shortcuts:
+        return gtk_window_activate_key(window, event);
+      // What GtkWindow's parent classes do with a key: the window's key bindings.
+      case KeyStep::Bindings:
+        return gtk_bindings_activate_event(G_OBJECT(widget), event);
+    }
+    return false;
+  });
+  return taken ? TRUE : FALSE;
+}
+
+void shellWindowClassInit(gpointer window_class, gpointer) {
+  GTK_WIDGET_CLASS(window_class)->key_press_event = shellWindowKeyPress;
+}
+
+// The application window with the key order above; registered once, as GLib types are.
+GType shellWindowType() {
+  static const GType type =
+      g_type_register_static_simple(GTK_TYPE_APPLICATION_WINDOW, "OzcShellWindow", sizeof(GtkApplicationWindowClass),
+                                    shellWindowClassInit, sizeof(GtkApplicationWindow), nullptr, GTypeFlags{});
+  return type;
 }
 
 void createWindowWithWebview(GtkShell& shell, const WindowSettings& settings) {
-  GtkWidget* window = gtk_application_window_new(shell.application);
+  GtkWidget* window = GTK_WIDGET(g_object_new(shellWindowType(), "application", shell.application, nullptr));
+  g_object_set_data(G_OBJECT(window), kShellKey, &shell);
   gtk_window_set_title(GTK_WINDOW(window), settings.title.c_str());
-  setDefaultIcon(GTK_WINDOW(window), shell.definition->default_window_icon);
   gtk_window_set_resizable(GTK_WINDOW(window), settings.resizable);
   WebKitWebView* webview = gtk_create_webview(shell, settings.label, settings);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
@@ -231,7 +261,24 @@ void createWindowWithWebview(GtkShell& shell, const WindowSettings& settings) {
 
 AppLifecycle& gtk_lifecycle(GtkShell& shell) { return lifecycleState(shell).lifecycle; }
 
+GdkPixbuf* gtk_new_pixbuf(const RgbaImage& image) {
+  const std::span<const uint8_t> pixels = image.bytes();
+  if (image.width == 0 || image.height == 0 || pixels.size() != size_t{image.width} * image.height * 4) return nullptr;
+  // A copy: the image's pixels need not outlive the pixbuf.
+  GBytes* bytes = g_bytes_new(pixels.data(), pixels.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+                                                static_cast<int>(image.height), static_cast<int>(image.width * 4));
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
 void gtk_create_windows(GtkShell& shell) {
+  // The compiled-in icon is the application's: every window of the program
+  // shows it, the About panel included.
+  if (GdkPixbuf* icon = gtk_new_pixbuf(shell.definition->default_window_icon)) {
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
+  }
   for (const WindowSettings& settings : shell.definition->settings.app.windows)
     if (settings.create) createWindowWithWebview(shell, settings);
 }

@@ -144,5 +144,13 @@ TEST(DefaultAboutPanelInfo, HoldsNameAndVersionAndTheBundleTextsOnlyWhenSet) {
   EXPECT_EQ(default_about_panel_info("Ostrel Zul Admin", "1.0.0", "Ostrel", "(c) Ostrel"), expected);
 }
 
+TEST(DefaultAboutPanelInfo, LogoIsTheApplicationsIconUnlessThePanelIsGivenOne) {
+  const RgbaImage application{std::vector<uint8_t>(4, 1), 1, 1};
+  AboutPanelInfo info = default_about_panel_info("Ostrel Zul Admin", "1.0.0", std::nullopt, std::nullopt);
+  EXPECT_EQ(&about_panel_logo(info, application), &application);
+  info.icon = RgbaImage{std::vector<uint8_t>(4, 2), 1, 1};
+  EXPECT_EQ(about_panel_logo(info, application), *info.icon);
+}
+
 }  // namespace
 }  // namespace ozc

@@ -38,11 +38,22 @@ TEST(NavigationPolicy, RulesAreAskedOnlyForParsedAddressesOfRegisteredWebviews) 
   EXPECT_EQ(decide_navigation_policy({"https://blocked.example/", false}, rules), PolicyAnswer::Allow);
 }
 
-TEST(NavigationPolicy, ResponsesShownNewWindowsAndDownloadsRefused) {
+TEST(NavigationPolicy, OnlyResponsesTheEngineCanShowNewWindowsAndDownloadsRefused) {
   EXPECT_EQ(decide_response_policy(true), PolicyAnswer::Allow);
-  EXPECT_EQ(decide_response_policy(false), PolicyAnswer::Allow);
+  EXPECT_EQ(decide_response_policy(false), PolicyAnswer::Cancel);
   EXPECT_EQ(decide_new_window(), PolicyAnswer::Cancel);
   EXPECT_EQ(decide_download(), PolicyAnswer::Cancel);
+}
+
+TEST(NavigationPolicy, ContextMenuLeavesOutEntriesThatLeadNowhere) {
+  using enum ContextMenuEntry;
+  for (ContextMenuEntry entry : {OpenLinkInNewWindow, OpenImageInNewWindow, OpenFrameInNewWindow,
+                                 OpenVideoInNewWindow, OpenAudioInNewWindow, DownloadLinkedFile, DownloadImage,
+                                 DownloadVideo, DownloadAudio}) {
+    SCOPED_TRACE(static_cast<int>(entry));
+    EXPECT_FALSE(keep_context_menu_entry(entry));
+  }
+  EXPECT_TRUE(keep_context_menu_entry(Other));
 }
 
 }  // namespace

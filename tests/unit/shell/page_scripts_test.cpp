@@ -119,11 +119,20 @@ TEST(OtherMouseButton, OnlyBackAndForwardButtonsAreTaken) {
   for (unsigned other : {1u, 2u, 3u, 4u, 5u, 10u}) EXPECT_EQ(page_button_of_x11_button(other), std::nullopt);
 }
 
+TEST(OtherMouseButton, ButtonsHeldAreTheBrowsersBitMask) {
+  EXPECT_EQ(page_buttons({}), 0);
+  EXPECT_EQ(page_buttons({.back = true}), 8);
+  EXPECT_EQ(page_buttons({.forward = true}), 16);
+  EXPECT_EQ(page_buttons({.primary = true, .secondary = true, .auxiliary = true, .back = true, .forward = true}), 31);
+  EXPECT_EQ(page_buttons({.secondary = true, .forward = true}), 18);
+}
+
 TEST(OtherMouseButton, ScriptCarriesTheEvent) {
   OtherMouseButtonEvent event;
   event.press = false;
   event.button = 4;
   event.click_count = 2;
+  event.buttons = 17;
   event.client_x = 10.5;
   event.client_y = 20;
   event.screen_x = 110.5;
@@ -133,8 +142,8 @@ TEST(OtherMouseButton, ScriptCarriesTheEvent) {
   const std::string script = other_mouse_button_script(event);
   EXPECT_FALSE(contains(script, "__TEMPLATE_"));
   for (std::string_view part : {R"(new MouseEvent("mouseup", {)", "document.elementFromPoint(10.5, 20.0)",
-                                "bubbles: true", "cancelable: true", "composed: true", "button: 4,", "detail: 2,",
-                                "screenX: 110.5,", "screenY: 0,", "ctrlKey: true,", "metaKey: false,",
+                                "bubbles: true", "cancelable: true", "composed: true", "button: 4,", "buttons: 17,",
+                                "detail: 2,", "screenX: 110.5,", "screenY: 0,", "ctrlKey: true,", "metaKey: false,",
                                 "shiftKey: false,", "altKey: true,"}) {
     SCOPED_TRACE(part);
     EXPECT_TRUE(contains(script, part));

@@ -16,6 +16,8 @@ TEST(WebviewSettings, MainWindowTable) {
       {"enable-developer-extras", false},
   };
   EXPECT_EQ(settings.engine, expected);
+  // Audible media too: the engine's own default would play muted media only.
+  EXPECT_EQ(settings.autoplay, AutoplayPolicy::Allow);
   EXPECT_FALSE(settings.user_agent.has_value());
   EXPECT_FALSE(settings.ephemeral);
   EXPECT_TRUE(settings.draw_background);
