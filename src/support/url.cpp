@@ -472,6 +472,9 @@ class Parser {
         } else if (c == '#') {
           url_.fragment_ = "";
           state_ = State::kFragment;
+        } else if (c == ' ' && !remaining().empty() && (remaining()[0] == '?' || remaining()[0] == '#')) {
+          // Encoded, or the path would lose the space when the query and fragment are taken off.
+          *url_.opaque_path_ += "%20";
         } else if (c != kEof) {
           const char ch = static_cast<char>(c);
           append_percent_encoded(*url_.opaque_path_, std::string_view(&ch, 1), EncodeSet::kC0Control);
