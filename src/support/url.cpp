@@ -1,7 +1,6 @@
 #include "support/url.h"
 
 #include <array>
-#include <exception>
 #include <utility>
 
 #include "support/percent_encoding.h"
@@ -519,12 +518,7 @@ class Parser {
 }  // namespace
 
 std::variant<Url, UrlError> Url::parse(std::string_view input, const Url* base) {
-  try {
-    return Parser(strip_input(input), base).run();
-  } catch (const std::exception&) {
-    // Only allocation can throw here; a caller asked for a value, not an exception.
-    return UrlError{"out of memory"};
-  }
+  return Parser(strip_input(input), base).run();
 }
 
 std::optional<Url> Url::parse_opt(std::string_view input, const Url* base) {
