@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
+
+#include "support/url_host.h"
 
 namespace ozc {
 namespace {
@@ -160,15 +163,31 @@ std::optional<UrlPatternError> canonicalize_literal(ComponentId component, std::
   return std::nullopt;
 }
 
-// Path segments "." and ".." are rewritten by the address parser; a pattern
-// that names them could never match as written.
-bool has_dot_segment(std::string_view path) {
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool is_dot_segment(std::string_view segment) {
+  for (std::string_view dots : {".", "..", "%2e", ".%2e", "%2e.", "%2e%2e"}) {
+    if (equals_ignoring_case(segment, dots)) return true;
+  }
+  return false;
+}
+
+// Path segments "." and "..", also written with "%2e", are rewritten by the
+// address parser; a pattern that names them could never match as written.
+// Only whole segments count: text beside a wildcard may be part of a longer one.
+bool has_dot_segment(std::string_view path, bool after_wildcard, bool before_wildcard) {
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
-    const std::string_view segment = path.substr(start, end - start);
-    if (segment == "." || segment == "..") return true;
+    const bool whole = !(start == 0 && after_wildcard) && !(end == path.size() && before_wildcard);
+    if (whole && is_dot_segment(path.substr(start, end - start))) return true;
     start = end + 1;
   }
   return false;
@@ -185,11 +204,11 @@ std::variant<UrlPattern::Component, UrlPatternError> compile_component(std::stri
   compiled.delimiter = delimiter;
   std::string pending;
   std::set<std::string> names;
-  auto flush_pending = [&]() -> std::optional<UrlPatternError> {
+  auto flush_pending = [&](bool at_end) -> std::optional<UrlPatternError> {
     if (pending.empty()) return std::nullopt;
     if (auto error = canonicalize_literal(component, pending)) return error;
-    if (component == pathname_component && has_dot_segment(pending)) {
-      return UrlPatternError{"a URL pattern's path holds a \".\" or \"..\" segment"};
+    if (component == pathname_component && has_dot_segment(pending, !compiled.parts.empty(), !at_end)) {
+      return UrlPatternError{"a URL pattern's path holds a \".\" or \"..\" segment (also when written with %2e)"};
     }
     compiled.parts.push_back({UrlPattern::Part::Kind::fixed, std::move(pending)});
     pending.clear();
@@ -212,7 +231,7 @@ std::variant<UrlPattern::Component, UrlPatternError> compile_component(std::stri
         if (next == TokenType::unsupported) {
           return UrlPatternError{"groups in URL patterns are not supported"};
         }
-        if (auto error = flush_pending()) return std::move(*error);
+        if (auto error = flush_pending(false)) return std::move(*error);
         if (token.type == TokenType::name) {
           if (!names.insert(token.value).second) {
             return UrlPatternError{"a URL pattern names the group \"" + token.value + "\" twice"};
@@ -224,7 +243,7 @@ std::variant<UrlPattern::Component, UrlPatternError> compile_component(std::stri
         continue;
       }
       case TokenType::end:
-        if (auto error = flush_pending()) return std::move(*error);
+        if (auto error = flush_pending(true)) return std::move(*error);
         return compiled;
       case TokenType::other_modifier:
         return UrlPatternError{"a \"" + token.value + "\" in a URL pattern must follow a group"};
@@ -242,6 +261,46 @@ bool matches_special_scheme(const UrlPattern::Component& protocol) {
     if (protocol.matches(scheme)) return true;
   }
   return false;
+}
+
+// The whole text of a component, absent when it has a wildcard.
+std::optional<std::string> literal_text(const UrlPattern::Component& component) {
+  std::string text;
+  for (const UrlPattern::Part& part : component.parts) {
+    if (part.kind != UrlPattern::Part::Kind::fixed) return std::nullopt;
+    text += part.text;
+  }
+  return text;
+}
+
+// The address parser rewrites a special URL's host ("127.1" and "0x7f.0.0.1"
+// become "127.0.0.1") or refuses it; a pattern must name the host as it comes out.
+std::optional<UrlPatternError> check_literal_hostname(const UrlPattern::Component& hostname) {
+  const auto text = literal_text(hostname);
+  if (!text || text->empty()) return std::nullopt;
+  auto parsed = url_detail::parse_host(*text, /*is_opaque=*/false);
+  if (auto* error = std::get_if<UrlError>(&parsed)) {
+    return UrlPatternError{"the hostname \"" + *text + "\" of a URL pattern is not a valid host: " + error->reason};
+  }
+  const auto& host = std::get<std::string>(parsed);
+  if (host != *text) {
+    return UrlPatternError{"the hostname \"" + *text + "\" of a URL pattern is written \"" + host +
+                           "\" in an address"};
+  }
+  return std::nullopt;
+}
+
+// A parsed address has its port in decimal, without leading zeros, at most 65535.
+std::optional<UrlPatternError> check_literal_port(const UrlPattern::Component& port) {
+  const auto text = literal_text(port);
+  if (!text || text->empty()) return std::nullopt;
+  if (text->size() > 1 && text->front() == '0') {
+    return UrlPatternError{"the port \"" + *text + "\" of a URL pattern has a leading zero"};
+  }
+  if (text->size() > 5 || std::stoul(*text) > 65535) {
+    return UrlPatternError{"the port \"" + *text + "\" of a URL pattern is out of range"};
+  }
+  return std::nullopt;
 }
 
 // ---- The constructor string ---------------------------------------------
@@ -527,6 +586,10 @@ std::variant<UrlPattern, UrlPatternError> UrlPattern::parse(std::string_view pat
     if (auto* error = std::get_if<UrlPatternError>(&compiled)) return std::move(*error);
     *targets[component] = std::move(std::get<UrlPattern::Component>(compiled));
   }
+  if (matches_special_scheme(pattern.protocol_)) {
+    if (auto error = check_literal_hostname(pattern.hostname_)) return std::move(*error);
+  }
+  if (auto error = check_literal_port(pattern.port_)) return std::move(*error);
   return pattern;
 }
 

@@ -16,9 +16,9 @@ bool in_set(unsigned char c, EncodeSet set) {
     case EncodeSet::kSpecialQuery:
       return c == '\'';
     case EncodeSet::kPath:
-      return c == '?' || c == '`' || c == '{' || c == '}';
+      return c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
     case EncodeSet::kUserinfo:
-      return c == '?' || c == '`' || c == '{' || c == '}' || c == '/' || c == ':' || c == ';' ||
+      return c == '?' || c == '^' || c == '`' || c == '{' || c == '}' || c == '/' || c == ':' || c == ';' ||
              c == '=' || c == '@' || (c >= '[' && c <= '^') || c == '|';
     default:
       return false;

@@ -1,7 +1,6 @@
 #include "support/url.h"
 
 #include <array>
-#include <exception>
 #include <utility>
 
 #include "support/percent_encoding.h"
@@ -472,6 +471,9 @@ class Parser {
         } else if (c == '#') {
           url_.fragment_ = "";
           state_ = State::kFragment;
+        } else if (c == ' ' && !remaining().empty() && (remaining()[0] == '?' || remaining()[0] == '#')) {
+          // Encoded, or the path would lose the space when the query and fragment are taken off.
+          *url_.opaque_path_ += "%20";
         } else if (c != kEof) {
           const char ch = static_cast<char>(c);
           append_percent_encoded(*url_.opaque_path_, std::string_view(&ch, 1), EncodeSet::kC0Control);
@@ -516,12 +518,7 @@ class Parser {
 }  // namespace
 
 std::variant<Url, UrlError> Url::parse(std::string_view input, const Url* base) {
-  try {
-    return Parser(strip_input(input), base).run();
-  } catch (const std::exception&) {
-    // Only allocation can throw here; a caller asked for a value, not an exception.
-    return UrlError{"out of memory"};
-  }
+  return Parser(strip_input(input), base).run();
 }
 
 std::optional<Url> Url::parse_opt(std::string_view input, const Url* base) {

@@ -18,7 +18,8 @@ struct UrlError {
 // API getters would give them without their punctuation.
 class Url {
  public:
-  // Parses `input` against an optional base; failures are values, never exceptions.
+  // Parses `input` against an optional base. A parse failure is a value; running
+  // out of memory throws std::bad_alloc, as everywhere.
   static std::variant<Url, UrlError> parse(std::string_view input, const Url* base = nullptr);
   // Convenience: the URL, or nothing when it does not parse.
   static std::optional<Url> parse_opt(std::string_view input, const Url* base = nullptr);

@@ -1,11 +1,13 @@
 #include "support/url_host.h"
 
-#include <idn2.h>
+#include <unicode/uidna.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
+#include <limits>
+#include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "support/percent_encoding.h"
@@ -254,35 +256,69 @@ HostResult parse_opaque_host(std::string_view input) {
   return out;
 }
 
-bool needs_idna(std::string_view domain) {
-  for (char c : domain) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  for (std::string_view label : split_on_dots(domain)) {
-    if (label.size() >= 4 && ascii_lower(label[0]) == 'x' && ascii_lower(label[1]) == 'n' &&
-        label[2] == '-' && label[3] == '-') {
-      return true;
-    }
-  }
-  return false;
+// UTS #46 set up as the URL Standard's "domain to ASCII" asks: non-transitional,
+// CheckBidi and CheckJoiners on, UseSTD3ASCIIRules off (ICU's default). ICU
+// always checks hyphens and DNS lengths, which the Standard turns off: those
+// errors are ignored below. The object is immutable and shared between threads.
+const UIDNA* uts46() {
+  static const UIDNA* const idna = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    UIDNA* made = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII, &status);
+    if (status == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+    return U_SUCCESS(status) ? made : nullptr;
+  }();
+  return idna;
 }
 
+constexpr uint32_t kIgnoredIdnaErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+                                        UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
+                                        UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+
+// UTS #46 ToASCII of a domain (valid UTF-8). The length is passed, so a NUL
+// inside the domain is a character like any other, never its end.
+HostResult unicode_to_ascii(std::string_view domain) {
+  const UIDNA* idna = uts46();
+  if (idna == nullptr) return fail("international domain names are not available");
+  if (domain.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() / 2)) return fail("host too long");
+  std::string ascii(domain.size() + 64, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), ascii.data(),
+                               static_cast<int32_t>(ascii.size()), &info, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      ascii.resize(static_cast<size_t>(length));
+      continue;
+    }
+    if (status == U_MEMORY_ALLOCATION_ERROR) throw std::bad_alloc();
+    if (U_FAILURE(status) || (info.errors & ~kIgnoredIdnaErrors) != 0) {
+      return fail("invalid international domain name");
+    }
+    ascii.resize(static_cast<size_t>(length));
+    return ascii;
+  }
+  return fail("invalid international domain name");
+}
+
+bool is_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// The URL Standard's "domain to ASCII", not strict. An ASCII domain is only
+// lower-cased, "xn--" labels included; anything else goes through UTS #46.
 HostResult domain_to_ascii(std::string_view domain) {
   std::string ascii;
-  if (!needs_idna(domain)) {
-    // Plain ASCII labels only need lower-casing; IDNA processing would do the same.
+  if (is_ascii(domain)) {
     ascii.reserve(domain.size());
     for (char c : domain) ascii += ascii_lower(c);
   } else {
-    const std::string input(domain);
-    char* output = nullptr;
-    const int rc = idn2_to_ascii_8z(input.c_str(), &output, IDN2_NONTRANSITIONAL);
-    if (rc != IDN2_OK || output == nullptr) {
-      std::free(output);
-      return fail("invalid international domain name");
-    }
-    ascii = output;
-    std::free(output);
+    auto converted = unicode_to_ascii(domain);
+    if (std::holds_alternative<UrlError>(converted)) return converted;
+    ascii = std::move(std::get<std::string>(converted));
   }
   if (ascii.empty()) return fail("empty host");
   for (char c : ascii) {

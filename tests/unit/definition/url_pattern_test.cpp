@@ -66,6 +66,12 @@ TEST(UrlPattern, MatchesAddressesComponentByComponent) {
       {"https://example.com/*#top", "https://example.com/x", false},
       {"https://example.com/a\\*b", "https://example.com/a*b", true},
       {"https://example.com/a\\*b", "https://example.com/axxb", false},
+      // Dots and "%2e" that only end or start a segment are ordinary text.
+      {"https://example.com/files/*.", "https://example.com/files/x.", true},
+      {"https://example.com/files/*%2e", "https://example.com/files/x%2e", true},
+      {"https://example.com/files/%2e*", "https://example.com/files/%2ex", true},
+      {"http://127.0.0.1:65535/", "http://127.0.0.1:65535/", true},
+      {"http://*.0.0.1/", "http://0x7f.0.0.1/", true},
   };
   for (const MatchCase& c : cases) {
     const Url address = *Url::parse_opt(c.address);
@@ -92,6 +98,23 @@ TEST(UrlPattern, RefusesWhatItCannotMatchExactly) {
       "https://example.com/a/../b",           // dot segment
       "https://[::1]/",                       // IPv6 literal
       "https://example.com:80a/",             // not a port
+      // Never written so by the address parser, which rewrites or refuses them.
+      "http://127.1/",                        // IPv4 in short form
+      "http://0x7f.0.0.1/",                   // hexadecimal part
+      "http://0177.0.0.1/",                   // octal part
+      "http://2130706433/",                   // one number
+      "http://127.0.0.1./",                   // trailing dot
+      "http://example.1/",                    // ends in a number but is no IPv4 address
+      "http://256.0.0.1/",
+      "https://example.com/a/%2e/b",          // percent-encoded dot segments
+      "https://example.com/a/%2E/b",
+      "https://example.com/a/.%2e/b",
+      "https://example.com/a/%2E./b",
+      "https://example.com/a/%2e%2E",
+      "https://example.com/*/%2e",
+      "https://example.com:65536/",           // port out of range
+      "https://example.com:99999/*",
+      "https://example.com:0443/",            // leading zero
   };
   for (const std::string& text : refused) {
     EXPECT_TRUE(std::holds_alternative<UrlPatternError>(UrlPattern::parse(text))) << text;

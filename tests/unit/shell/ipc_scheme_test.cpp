@@ -272,6 +272,20 @@ TEST_F(IpcSchemeTest, AWrongKeyGetsNoAnswerAndOneLineNamingNeitherKey) {
   }
 }
 
+// The engine sends the Origin of an international site in its ASCII form; such a
+// call meets the access list like any other, whatever IDNA2008 thinks of the name.
+TEST_F(IpcSchemeTest, OriginsOfInternationalSitesReachTheAccessList) {
+  const std::vector<std::string> origins = {"https://xn--n3h.net", "https://xn--ls8h.la", "https://xn----0fa.example",
+                                            "https://xn--ab---ooa.example",
+                                            "https://xn--" + std::string(70, 'a') + "-41f.example"};
+  for (const std::string& origin : origins) {
+    SCOPED_TRACE(origin);
+    SchemeResponse response = handle_one(valid_request("plugin%3Awebview%7Cprint", origin));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(body_text(response), nlohmann::json("Command plugin:webview|print not allowed by ACL").dump());
+  }
+}
+
 // What a call gets in this system, from the console's own origin and from a foreign one.
 TEST_F(IpcSchemeTest, TheAnswerTableOfThisSystem) {
   struct Row {

@@ -132,7 +132,9 @@ void check_parsed(const std::string& input, const Url& url) {
 }
 
 TEST(UrlRobustness, MalformedAndRandomInput) {
-  Generator gen(seed_inputs());
+  std::vector<std::string> seeds = seed_inputs();
+  ASSERT_GT(seeds.size(), 500U) << "urltestdata.json not found under " << OZC_TESTDATA_DIR;
+  Generator gen(std::move(seeds));
   std::vector<Url> bases;
   for (const char* text : {"https://console.ostrel.example/a/b?c#d", "file:///C:/dir/file", "ipc://localhost/x/y",
                            "mailto:someone", "http://[::1]:8080/"}) {

@@ -106,6 +106,36 @@ TEST(Url, FailuresAreValuesWithAReason) {
   }
 }
 
+// "^" in a path is encoded for every scheme; a space that ends an opaque path
+// before "?" or "#" is encoded, so that the href parses back to the same path.
+TEST(Url, PathEncodingRules) {
+  const Url base = must_parse("https://h/dir/");
+  const struct {
+    const char* input;
+    const char* href;
+    const char* pathname;
+  } cases[] = {
+      {"https://h/a^b", "https://h/a%5Eb", "/a%5Eb"},
+      {"foo://h/a^b", "foo://h/a%5Eb", "/a%5Eb"},
+      {"file:///a^b", "file:///a%5Eb", "/a%5Eb"},
+      {"^x", "https://h/dir/%5Ex", "/dir/%5Ex"},
+      {"https://h/?a^b#c^d", "https://h/?a^b#c^d", "/"},
+      {"mailto:a^b", "mailto:a^b", "a^b"},
+      {"non-special:opaque  ?hi", "non-special:opaque %20?hi", "opaque %20"},
+      {"non-special:opaque  #hi", "non-special:opaque %20#hi", "opaque %20"},
+      {"non-special:opaque \t ?hi", "non-special:opaque %20?hi", "opaque %20"},
+      {"non-special:opaque ? hi #f ", "non-special:opaque%20?%20hi%20#f", "opaque%20"},
+      {"non-special:opaque  x?hi", "non-special:opaque  x?hi", "opaque  x"},
+      {"non-special:opaque   ", "non-special:opaque", "opaque"},
+  };
+  for (const auto& c : cases) {
+    const Url url = must_parse(c.input, &base);
+    EXPECT_EQ(url.href(), c.href) << c.input;
+    EXPECT_EQ(url.pathname(), c.pathname) << c.input;
+    EXPECT_EQ(must_parse(url.href()).href(), url.href()) << c.input;
+  }
+}
+
 TEST(Url, SameOrigin) {
   const Url console = must_parse("https://console.ostrel.example/");
   const struct {
