@@ -48,7 +48,7 @@ ozc::SchemeRequest typical_request() {
                      {std::string(kErrorHeader), "2718281828"},
                      {std::string(kInvokeKeyHeader), std::string(kKey)}};
   const std::string body = R"({"options":{"silent":false}})";
-  request.body.assign(body.begin(), body.end());
+  request.read_body = ozc::body_of(body);
   return request;
 }
 

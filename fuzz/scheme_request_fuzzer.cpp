@@ -23,6 +23,8 @@ class CountingResponder : public ozc::SchemeResponder {
     if (response.status == 200 && method_is_post && !response.headers.find(ozc::page_names::kResponseStatusHeader))
       __builtin_trap();
   }
+  // Withholding concludes the request too: never together with an answer.
+  void withhold() override { ++count; }
   int count = 0;
   bool method_is_post = false;
 };
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     request.headers.add(std::string(line.substr(0, colon)), std::string(value));
   }
-  request.body.assign(text.begin(), text.end());
+  request.read_body = ozc::body_of(text);
 
   auto responder = std::make_shared<CountingResponder>();
   responder->method_is_post = request.method == "POST";

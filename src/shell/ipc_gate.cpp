@@ -1,11 +1,11 @@
 #include "shell/ipc_gate.h"
 
 #include <algorithm>
-#include <iostream>
 #include <mutex>
 
 #include "definition/page_address.h"
 #include "shell/page_names.h"
+#include "shell/stderr_writer.h"
 
 namespace ozc {
 
@@ -19,7 +19,7 @@ void writeLine(const IpcGate& gate, std::string_view line) {
     gate.report_line(line);
     return;
   }
-  std::cerr << line << std::endl;
+  NonBlockingLineWriter().write_line(line);
 }
 
 AccessLookup lookUpAccess(const IpcGate& gate, std::string_view command, const CallOrigin& origin,
@@ -58,6 +58,12 @@ bool invoke_keys_equal(std::string_view expected, std::string_view received) {
   return difference == 0;
 }
 
+bool admit_invoke_key(const IpcGate& gate, std::string_view received) {
+  if (invoke_keys_equal(gate.invoke_key, received)) return true;
+  writeLine(gate, kWrongKeyLine);
+  return false;
+}
+
 std::optional<PluginCommandName> split_plugin_command(std::string_view full_name) {
   if (!full_name.starts_with(kPluginPrefix)) return std::nullopt;
   std::string_view rest = full_name.substr(kPluginPrefix.size());
@@ -75,11 +81,8 @@ void dispatch_ipc_request(const IpcGate& gate, std::string_view webview_label, P
                           const CallResponder& respond) {
   const CallOrigin origin = classify_call_origin(gate, call.origin);
 
-  if (!invoke_keys_equal(gate.invoke_key, call.invoke_key)) {
-    // Dropped without an answer; the line names neither key.
-    writeLine(gate, kWrongKeyLine);
-    return;
-  }
+  // Dropped without an answer.
+  if (!admit_invoke_key(gate, call.invoke_key)) return;
 
   const AccessLookup access = lookUpAccess(gate, call.command, origin, webview_label);
   const std::optional<PluginCommandName> plugin = split_plugin_command(call.command);

@@ -29,7 +29,7 @@ struct IpcGate {
   std::function<std::string(std::string_view webview_label)> window_label_of;
   InvokeHandler app_handler;  // may be empty: takes nothing
   std::shared_ptr<PluginStore> plugins;
-  // Receives the one line about a wrong key; standard error when empty.
+  // Receives the one line about a wrong key; standard error, without waiting, when empty.
   std::function<void(std::string_view line)> report_line;
 };
 
@@ -40,6 +40,10 @@ CallOrigin classify_call_origin(const IpcGate& gate, const Url& origin);
 
 // Byte for byte, length included, in time that does not depend on where they differ.
 bool invoke_keys_equal(std::string_view expected, std::string_view received);
+
+// Whether a call's key is the invoke key; when it is not, reports one line
+// that names neither key.
+bool admit_invoke_key(const IpcGate& gate, std::string_view received);
 
 struct PluginCommandName {
   std::string_view plugin;

@@ -127,8 +127,15 @@ std::optional<MediaType> parse_media_type(std::string_view text) {
   }
 }
 
-std::variant<PageCall, std::string> read_page_call(const SchemeRequest& request) {
-  PageCall call;
+BodyReader body_of(RawBytes bytes) {
+  return [bytes = std::move(bytes)]() -> std::optional<RawBytes> { return bytes; };
+}
+
+BodyReader body_of(std::string_view text) { return body_of(RawBytes(text.begin(), text.end())); }
+
+std::variant<SchemeCallHead, std::string> read_call_head(const SchemeRequest& request) {
+  SchemeCallHead head;
+  PageCall& call = head.call;
   call.command = commandFromAddress(request.url);
 
   // A missing or unreadable Content-Type counts as raw bytes.
@@ -159,17 +166,36 @@ std::variant<PageCall, std::string> read_page_call(const SchemeRequest& request)
 
   // Only the two types the bridge sends, without parameters, are read.
   if (isMediaType(*media, "application", "octet-stream")) {
-    call.body = request.body;
+    head.body_form = SchemeCallHead::BodyForm::Bytes;
   } else if (isMediaType(*media, "application", "json")) {
-    auto parsed = read_json(std::string_view(reinterpret_cast<const char*>(request.body.data()), request.body.size()));
-    if (auto* text = std::get_if<std::string>(&parsed)) return std::move(*text);
-    call.body = std::move(std::get<nlohmann::json>(parsed));
+    head.body_form = SchemeCallHead::BodyForm::Json;
   } else {
     return "content type " + content_type + " is not implemented";
   }
 
   call.headers = request.headers;
-  return call;
+  return head;
+}
+
+std::optional<std::string> read_call_body(const SchemeRequest& request, SchemeCallHead& head) {
+  std::optional<RawBytes> body = request.read_body ? request.read_body() : RawBytes();
+  if (!body) return std::string(kUnreadableBodyText);
+  if (head.body_form == SchemeCallHead::BodyForm::Bytes) {
+    head.call.body = std::move(*body);
+    return std::nullopt;
+  }
+  auto parsed = read_json(std::string_view(reinterpret_cast<const char*>(body->data()), body->size()));
+  if (auto* text = std::get_if<std::string>(&parsed)) return std::move(*text);
+  head.call.body = std::move(std::get<nlohmann::json>(parsed));
+  return std::nullopt;
+}
+
+std::variant<PageCall, std::string> read_page_call(const SchemeRequest& request) {
+  auto head = read_call_head(request);
+  if (auto* failure = std::get_if<std::string>(&head)) return std::move(*failure);
+  SchemeCallHead& read = std::get<SchemeCallHead>(head);
+  if (auto failure = read_call_body(request, read)) return std::move(*failure);
+  return std::move(read.call);
 }
 
 void send_ipc_scheme_response(SchemeResponder& responder, SchemeResponse response) {
@@ -193,11 +219,19 @@ void handle_ipc_scheme_request(const IpcGate& gate, std::optional<std::string_vi
   if (request.method != "POST") return failure(405, "only POST and OPTIONS are allowed");
   if (!webview_label) return failure(500, "failed to acquire webview reference");
 
-  auto call = read_page_call(request);
-  if (auto* text = std::get_if<std::string>(&call)) return failure(500, *text);
+  auto head = read_call_head(request);
+  if (auto* text = std::get_if<std::string>(&head)) return failure(500, *text);
+  SchemeCallHead& call = std::get<SchemeCallHead>(head);
+  // The key is compared before the body is touched: a caller without it never
+  // reaches the engine's body reader.
+  if (!admit_invoke_key(gate, call.call.invoke_key)) {
+    responder->withhold();
+    return;
+  }
+  if (auto text = read_call_body(request, call)) return failure(500, *text);
 
   // The responder is kept by the answer's closure, so a plug-in may answer later.
-  dispatch_ipc_request(gate, *webview_label, std::move(std::get<PageCall>(call)),
+  dispatch_ipc_request(gate, *webview_label, std::move(call.call),
                        [responder](CallAnswer answer, std::uint32_t, std::uint32_t) {
                          send_ipc_scheme_response(*responder, make_ipc_response(answer));
                        });

@@ -3,6 +3,7 @@
 // answering it, independent of the engine that delivers it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,12 +17,20 @@
 
 namespace ozc {
 
-// One request as the engine delivered it, the whole body read.
+// Gives a request's whole body; nothing when the engine cannot give it.
+using BodyReader = std::function<std::optional<RawBytes>()>;
+
+// Reads `bytes` as a request's body.
+BodyReader body_of(RawBytes bytes);
+BodyReader body_of(std::string_view text);
+
+// One request as the engine delivered it. The body is read only when the
+// call's headers have passed, its key included, and at most once.
 struct SchemeRequest {
   std::string method;
   std::string url;  // the full request address
   HeaderList headers;
-  RawBytes body;
+  BodyReader read_body;  // empty: the request has no body
 };
 
 struct SchemeResponse {
@@ -37,6 +46,11 @@ class SchemeResponder {
  public:
   virtual ~SchemeResponder() = default;
   virtual void respond(SchemeResponse response) = 0;
+  // The request gets no answer (a wrong invoke key): an engine-backed
+  // responder keeps it open, within its web view's bound.
+  virtual void withhold() {}
+  // Ends a withheld request with a plain network error instead of an answer.
+  virtual void abandon() {}
 };
 
 struct MediaType {
@@ -48,6 +62,23 @@ struct MediaType {
 // values are tokens or quoted strings; spaces and tabs around the whole and
 // around each ";" are allowed.
 std::optional<MediaType> parse_media_type(std::string_view text);
+
+// The answer text for a body the engine could not give.
+inline constexpr std::string_view kUnreadableBodyText = "the request body could not be read";
+
+// A call read from a request's headers, with the form its body takes.
+struct SchemeCallHead {
+  enum class BodyForm { Bytes, Json };
+  PageCall call;  // everything but the body
+  BodyForm body_form = BodyForm::Bytes;
+};
+
+// The call's headers, each rule in order, or the text of the first failure.
+// A content type whose body is never read fails here, before the body.
+std::variant<SchemeCallHead, std::string> read_call_head(const SchemeRequest& request);
+
+// Reads the body into `head.call` by its form; the failure text otherwise.
+std::optional<std::string> read_call_body(const SchemeRequest& request, SchemeCallHead& head);
 
 // The call a POST request carries, or the text of the first thing wrong with it.
 std::variant<PageCall, std::string> read_page_call(const SchemeRequest& request);

@@ -7,6 +7,7 @@
 #include "shell/json_reader.h"
 #include "shell/page_names.h"
 #include "shell/script_literal.h"
+#include "support/percent_encoding.h"
 
 namespace ozc {
 
@@ -232,7 +233,8 @@ void handle_ipc_post_message(const IpcGate& gate, std::optional<std::string_view
 
   auto message = parse_page_message(body);
   if (auto* failure = std::get_if<std::string>(&message)) {
-    evaluate("console.error(" + json_string(*failure) + ")");
+    // The reader's "last read" text may end inside a character; the script must be valid UTF-8.
+    evaluate("console.error(" + json_string(url_detail::utf8_lossy(*failure)) + ")");
     return;
   }
   PageMessage& parsed = std::get<PageMessage>(message);

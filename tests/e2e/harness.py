@@ -100,7 +100,7 @@ class Site:
     """A small HTTP server on loopback serving pages set by the test."""
 
     def __init__(self, port, reports):
-        self.pages = {}  # path -> (content type, body bytes, extra headers)
+        self.pages = {}  # path -> (content type, body bytes, extra headers, status, delay in seconds)
         self.requests = []  # (method, path) in arrival order
         self.reports = reports
         site = self
@@ -128,11 +128,13 @@ class Site:
                     return self._send(200, "application/javascript", REPORT_SCRIPT.encode())
                 page = site.pages.get(path)
                 if page is None and path == "/":
-                    page = ("text/html; charset=utf-8", DEFAULT_PAGE.encode(), {})
+                    page = ("text/html; charset=utf-8", DEFAULT_PAGE.encode(), {}, 200, 0)
                 if page is None:
                     return self._send(404, "text/plain", b"not found")
-                content_type, body, headers = page
-                self._send(200, content_type, body, headers)
+                content_type, body, headers, status, delay = page
+                if delay:
+                    time.sleep(delay)
+                self._send(status, content_type, body, headers)
 
             def do_POST(self):
                 length = int(self.headers.get("Content-Length", "0"))
@@ -160,9 +162,12 @@ class Site:
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
 
-    def page(self, path, html, content_type="text/html; charset=utf-8", headers=None):
+    def page(self, path, html, content_type="text/html; charset=utf-8", headers=None, status=200, delay=0.0):
         body = html.encode() if isinstance(html, str) else html
-        self.pages[path] = (content_type, body, headers or {})
+        self.pages[path] = (content_type, body, headers or {}, status, delay)
+
+    def redirect(self, path, location, delay=0.0):
+        self.page(path, "", content_type="text/plain", headers={"Location": location}, status=302, delay=delay)
 
     def close(self):
         self.server.shutdown()
@@ -195,13 +200,18 @@ class Xvfb:
 class App:
     """The real program as a process under the test's display and home folder."""
 
-    def __init__(self, env, binary=BINARY, extra_env=None, stdin=None):
+    def __init__(self, env, binary=BINARY, extra_env=None, stdin=None, unread_stderr_pipe=False):
         self.stderr_path = tempfile.mktemp(prefix="ozc-stderr-")
         self._stderr = open(self.stderr_path, "wb")
+        # A pipe whose reading end stays open and unread, as under a launcher that never drains it.
+        self._unread_pipe = os.pipe() if unread_stderr_pipe else None
+        stderr = self._unread_pipe[1] if self._unread_pipe else self._stderr
         full_env = dict(env)
         full_env.update(extra_env or {})
         self.process = subprocess.Popen([binary], env=full_env, stdin=stdin or subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=self._stderr)
+                                        stdout=subprocess.DEVNULL, stderr=stderr)
+        if self._unread_pipe:
+            os.close(self._unread_pipe[1])
         self.pid = self.process.pid
 
     def wait(self, timeout=15.0):
@@ -226,8 +236,23 @@ class App:
             except ProcessLookupError:
                 pass
 
+    def pss_kib(self):
+        """Proportional set size of the program and its helper processes, in KiB."""
+        total = 0
+        for pid in [self.pid] + descendants(self.pid):
+            try:
+                with open(f"/proc/{pid}/smaps_rollup") as f:
+                    for line in f:
+                        if line.startswith("Pss:"):
+                            total += int(line.split()[1])
+            except OSError:
+                continue
+        return total
+
     def close(self):
         self.kill()
+        if self._unread_pipe:
+            os.close(self._unread_pipe[0])
         self._stderr.close()
         try:
             os.unlink(self.stderr_path)
@@ -307,8 +332,9 @@ class E2ETestCase(unittest.TestCase):
             env["DISPLAY"] = self.xvfb.display
         return env
 
-    def start_app(self, display=True, extra_env=None, binary=BINARY, stdin=None):
-        app = App(self.app_env(display), binary=binary, extra_env=extra_env, stdin=stdin)
+    def start_app(self, display=True, extra_env=None, binary=BINARY, stdin=None, unread_stderr_pipe=False):
+        app = App(self.app_env(display), binary=binary, extra_env=extra_env, stdin=stdin,
+                  unread_stderr_pipe=unread_stderr_pipe)
         self.apps.append(app)
         return app
 

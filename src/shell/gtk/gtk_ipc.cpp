@@ -1,30 +1,50 @@
 // The page bridge on WebKitGTK: the "ipc" scheme, the app-asset scheme and
 // the "ipc" script-message handler, feeding the gate in src/shell.
 
-#include <cstdio>
 #include <exception>
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "definition/app_definition.h"
+#include "shell/app_asset_answer.h"
 #include "shell/call_answer.h"
 #include "shell/channel_plugin.h"
+#include "shell/gtk/gtk_log_lines.h"
+#include "shell/gtk/gtk_request_body.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/ipc_gate.h"
 #include "shell/ipc_scheme.h"
 #include "shell/page_message.h"
 #include "shell/page_names.h"
+#include "shell/withheld_requests.h"
 
 namespace ozc {
 
 namespace {
 
+// Each body the engine faults on leaks its copy of the request; past this
+// many in one document, its bodies are refused unread until the next load.
+constexpr int kEngineBodyFaultsPerDocument = 16;
+
+// What the bridge keeps about a web view and the document it shows.
+struct PageState {
+  // The address of the committed document: the message way's origin. The
+  // web view's own address is already the next one while a load is pending.
+  std::string committed_address;
+  int engine_body_faults = 0;
+  WithheldRequests withheld;
+};
+
 // What the bridge keeps per shell, in `GtkShell::ipc_state`.
 struct IpcState {
   IpcGate gate;
   std::shared_ptr<ChannelStore> channels = std::make_shared<ChannelStore>();
+  GtkLogLines log_lines;
+  std::map<std::string, PageState> pages;  // by web-view label
 };
 
 // What one script-message handler needs: the shell and the label of its web view.
@@ -50,6 +70,10 @@ IpcState& ipcState(GtkShell& shell) {
   };
   gate.app_handler = shell.options.invoke_handler;
   gate.plugins = std::make_shared<PluginStore>(shell_plugins(state->channels, shell.options.plugins));
+  GtkLogLines* log_lines = &state->log_lines;
+  gate.report_line = [log_lines](std::string_view line) {
+    log_lines->write(GtkLogLines::Kind::WrongInvokeKey, std::string(line));
+  };
   shell.ipc_state = state;
   return *state;
 }
@@ -65,38 +89,32 @@ void collectHeader(const char* name, const char* value, gpointer data) {
   static_cast<HeaderList*>(data)->add(name, value);
 }
 
-// The request's body is handed over in memory, so reading it here does not wait on the network.
-RawBytes readWholeBody(WebKitURISchemeRequest* request) {
-  RawBytes body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (!stream) return body;
-  guint8 buffer[16384];
-  while (true) {
-    gsize read = 0;
-    if (!g_input_stream_read_all(stream, buffer, sizeof buffer, &read, nullptr, nullptr)) break;
-    body.insert(body.end(), buffer, buffer + read);
-    if (read < sizeof buffer) break;
-  }
-  g_object_unref(stream);
-  return body;
-}
-
-SchemeRequest schemeRequestFrom(WebKitURISchemeRequest* request) {
+SchemeRequest schemeRequestFrom(WebKitURISchemeRequest* request, PageState* page) {
   SchemeRequest read;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   read.method = method ? method : "GET";
   read.url = webkit_uri_scheme_request_get_uri(request);
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
     soup_message_headers_foreach(headers, collectHeader, &read.headers);
-  read.body = readWholeBody(request);
+  // Asked while the engine still holds the request, inside this handler.
+  read.read_body = [request, page]() -> std::optional<RawBytes> {
+    if (!page || page->engine_body_faults >= kEngineBodyFaultsPerDocument) return std::nullopt;
+    std::optional<RawBytes> body = gtk_read_request_body(request);
+    if (!body) ++page->engine_body_faults;
+    return body;
+  };
   return read;
 }
 
 // Answers through the engine while it still runs the request. Only a weak
 // reference is held: an unanswered request ends when the page gives it up.
-class EngineSchemeResponder final : public SchemeResponder {
+class EngineSchemeResponder final : public SchemeResponder,
+                                    public std::enable_shared_from_this<EngineSchemeResponder> {
  public:
-  explicit EngineSchemeResponder(WebKitURISchemeRequest* request) { g_weak_ref_init(&request_, request); }
+  // `withheld` keeps the request when it gets no answer; none: it is released.
+  EngineSchemeResponder(WebKitURISchemeRequest* request, WithheldRequests* withheld) : withheld_(withheld) {
+    g_weak_ref_init(&request_, request);
+  }
   ~EngineSchemeResponder() override { g_weak_ref_clear(&request_); }
   EngineSchemeResponder(const EngineSchemeResponder&) = delete;
   EngineSchemeResponder& operator=(const EngineSchemeResponder&) = delete;
@@ -123,21 +141,42 @@ class EngineSchemeResponder final : public SchemeResponder {
     g_object_unref(request);
   }
 
+  void withhold() override {
+    if (withheld_) withheld_->hold(shared_from_this());
+  }
+
+  void abandon() override {
+    auto* request = static_cast<WebKitURISchemeRequest*>(g_weak_ref_get(&request_));
+    if (!request) return;
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "request dropped");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    g_object_unref(request);
+  }
+
  private:
   GWeakRef request_;
+  WithheldRequests* withheld_;
 };
 
 void ipcSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer data) {
   auto& shell = *static_cast<GtkShell*>(data);
+  IpcState& state = ipcState(shell);
   try {
     const std::optional<std::string> label = labelOfWebView(shell, webkit_uri_scheme_request_get_web_view(request));
     std::optional<std::string_view> label_view;
-    if (label) label_view = *label;
-    handle_ipc_scheme_request(ipcState(shell).gate, label_view, schemeRequestFrom(request),
-                              std::make_shared<EngineSchemeResponder>(request));
+    PageState* page = nullptr;
+    if (label) {
+      label_view = *label;
+      page = &state.pages[*label];
+    }
+    handle_ipc_scheme_request(
+        state.gate, label_view, schemeRequestFrom(request, page),
+        std::make_shared<EngineSchemeResponder>(request, page ? &page->withheld : nullptr));
   } catch (const std::exception& e) {
     // Nothing may unwind through the engine; the page's call stays unanswered.
-    std::fprintf(stderr, "ozc: a request on the ipc scheme failed: %s\n", e.what());
+    state.log_lines.write(GtkLogLines::Kind::FailedCall,
+                          std::string("ozc: a request on the ipc scheme failed: ") + e.what());
   }
 }
 
@@ -151,9 +190,9 @@ void appAssetSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer dat
   std::optional<RawBytes> asset;
   if (shell.definition->assets) asset = shell.definition->assets->get_asset(path);
   if (!asset) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no page file %s", path.c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    // The engine shows the answer as the page: the address stays out of it.
+    ipcState(shell).log_lines.write(GtkLogLines::Kind::NoPageFile, "ozc: no page file " + escape_for_log(path));
+    EngineSchemeResponder(request, nullptr).respond(app_asset_not_found());
     return;
   }
   gchar* content_type = g_content_type_guess(path.c_str(), asset->data(), asset->size(), nullptr);
@@ -167,21 +206,34 @@ void appAssetSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer dat
   g_free(content_type);
 }
 
-void scriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-  auto& context = *static_cast<MessageHandlerContext*>(data);
-  GtkShell& shell = *context.shell;
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  // Only a text can be a call.
-  if (!jsc_value_is_string(value)) return;
-  gchar* body = jsc_value_to_string(value);
+// The whole of a page's text. jsc_value_to_string stops at a NUL, and
+// jsc_value_to_string_as_bytes at an unpaired surrogate, without a word. As a
+// JSON string literal the engine writes both as escapes: reading that back
+// gives every character, and fails on an unpaired surrogate, which is no text
+// UTF-8 can hold.
+std::optional<std::string> wholeText(JSCValue* value) {
+  gchar* literal = jsc_value_to_json(value, 0);
+  if (!literal) return std::nullopt;
+  const nlohmann::json text = nlohmann::json::parse(literal, nullptr, /*allow_exceptions=*/false);
+  g_free(literal);
+  if (!text.is_string()) return std::nullopt;
+  return text.get<std::string>();
+}
 
-  auto webview = shell.webviews.find(context.webview_label);
+void handleScriptMessage(MessageHandlerContext& context, JSCValue* value) {
+  GtkShell& shell = *context.shell;
+  IpcState& state = ipcState(shell);
+  // Only a text can be a call, and only a text that UTF-8 can hold.
+  if (!jsc_value_is_string(value)) return;
+  const std::optional<std::string> body = wholeText(value);
+  if (!body) return;
+
   std::optional<std::string_view> label;
   std::string frame_address;
-  if (webview != shell.webviews.end()) {
+  if (shell.webviews.contains(context.webview_label)) {
     label = context.webview_label;
-    // The message carries no frame; the main frame's address stands for it.
-    if (const char* uri = webkit_web_view_get_uri(webview->second)) frame_address = uri;
+    // The message carries no frame; the main frame's committed document stands for it.
+    frame_address = state.pages[context.webview_label].committed_address;
   }
 
   // The web view is looked up again for every script, so a late answer for a closed one is dropped.
@@ -193,12 +245,26 @@ void scriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* re
     webkit_web_view_evaluate_javascript(target->second, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
   };
+  handle_ipc_post_message(state.gate, label, *body, frame_address, evaluate);
+}
+
+void scriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto& context = *static_cast<MessageHandlerContext*>(data);
   try {
-    handle_ipc_post_message(ipcState(shell).gate, label, body, frame_address, evaluate);
+    handleScriptMessage(context, webkit_javascript_result_get_js_value(result));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "ozc: a message on the ipc channel failed: %s\n", e.what());
+    ipcState(*context.shell).log_lines.write(GtkLogLines::Kind::FailedCall,
+                                             std::string("ozc: a message on the ipc channel failed: ") + e.what());
   }
-  g_free(body);
+}
+
+void webViewLoadChanged(WebKitWebView* webview, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto& context = *static_cast<MessageHandlerContext*>(data);
+  PageState& page = ipcState(*context.shell).pages[context.webview_label];
+  const char* uri = webkit_web_view_get_uri(webview);
+  page.committed_address = uri ? uri : "";
+  page.engine_body_faults = 0;
 }
 
 }  // namespace
@@ -215,6 +281,14 @@ void gtk_register_ipc_schemes(GtkShell& shell) {
   webkit_security_manager_register_uri_scheme_as_secure(security, ipc.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, ipc.c_str());
   webkit_security_manager_register_uri_scheme_as_secure(security, app_asset.c_str());
+}
+
+void gtk_watch_committed_loads(GtkShell& shell, WebKitWebView* webview, const std::string& webview_label) {
+  auto* context = new MessageHandlerContext{&shell, webview_label};
+  g_signal_connect_data(
+      webview, "load-changed", G_CALLBACK(webViewLoadChanged), context,
+      [](gpointer data, GClosure*) { delete static_cast<MessageHandlerContext*>(data); },
+      static_cast<GConnectFlags>(0));
 }
 
 void gtk_attach_ipc_message_handler(GtkShell& shell, WebKitUserContentManager* content_manager,

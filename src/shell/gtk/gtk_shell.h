@@ -55,6 +55,8 @@ void gtk_register_ipc_schemes(GtkShell& shell);
 // Adds the "ipc" script-message handler to a web view's content manager (gtk_ipc.cpp).
 void gtk_attach_ipc_message_handler(GtkShell& shell, WebKitUserContentManager* content_manager,
                                     const std::string& webview_label);
+// Keeps the address of the document a web view has committed, the message way's origin (gtk_ipc.cpp).
+void gtk_watch_committed_loads(GtkShell& shell, WebKitWebView* webview, const std::string& webview_label);
 // Answers a second launch while the application runs (gtk_window.cpp).
 void gtk_reopen(GtkShell& shell);
 // The end-of-loop step: loop destroyed, exit event, clean-up (gtk_window.cpp).

@@ -446,6 +446,7 @@ WebKitWebView* gtk_create_webview(GtkShell& shell, const std::string& window_lab
   g_object_set_data_full(G_OBJECT(webview), kContextKey, context,
                          [](gpointer data) { delete static_cast<WebviewContext*>(data); });
   connectHandlers(webview, context);
+  gtk_watch_committed_loads(shell, webview, settings.label);
   if (webview_settings.take_focus)
     g_signal_connect(webview, "hierarchy-changed", G_CALLBACK(webViewHierarchyChanged), nullptr);
 

@@ -59,7 +59,11 @@ inline std::string error_text(const CallAnswer& answer) {
 class RecordingResponder : public SchemeResponder {
  public:
   void respond(SchemeResponse response) override { responses.push_back(std::move(response)); }
+  void withhold() override { ++withheld; }
+  void abandon() override { ++abandoned; }
   std::vector<SchemeResponse> responses;
+  int withheld = 0;
+  int abandoned = 0;
 };
 
 inline std::string body_text(const SchemeResponse& response) {

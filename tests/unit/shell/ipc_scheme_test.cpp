@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/page_names.h"
+#include "shell/withheld_requests.h"
 #include "unit/shell/gate_fixture.h"
 
 namespace ozc {
@@ -26,8 +27,7 @@ SchemeRequest valid_request(std::string_view path = "do_something", std::string_
                      {"Origin", std::string(origin)},
                      {std::string(page_names::kCallbackHeader), "11"},
                      {std::string(page_names::kErrorHeader), "22"}};
-  const std::string body = "{}";
-  request.body.assign(body.begin(), body.end());
+  request.read_body = body_of("{}");
   return request;
 }
 
@@ -38,11 +38,21 @@ void remove_header(SchemeRequest& request, std::string_view name) {
   request.headers = kept;
 }
 
+// A body reader that counts how often it is asked; no body: the engine cannot give one.
+BodyReader counting_reader(int& reads, std::optional<std::string> body) {
+  return [&reads, body]() -> std::optional<RawBytes> {
+    ++reads;
+    if (!body) return std::nullopt;
+    return RawBytes(body->begin(), body->end());
+  };
+}
+
 class IpcSchemeTest : public ::testing::Test {
  protected:
   // Handles the request for the web view "main" and gives every answer sent.
   std::vector<SchemeResponse> handle(const SchemeRequest& request, bool webview_present = true) {
     auto responder = std::make_shared<RecordingResponder>();
+    last_responder = responder;
     std::optional<std::string_view> label;
     if (webview_present) label = "main";
     handle_ipc_scheme_request(fixture.gate, label, request, responder);
@@ -60,6 +70,7 @@ class IpcSchemeTest : public ::testing::Test {
   }
 
   GateFixture fixture;
+  std::shared_ptr<RecordingResponder> last_responder;
 };
 
 TEST_F(IpcSchemeTest, MethodsOtherThanPostAreAnsweredBeforeAnythingIsRead) {
@@ -189,7 +200,7 @@ TEST_F(IpcSchemeTest, BodyIsReadByContentType) {
     SchemeRequest request = valid_request();
     remove_header(request, "Content-Type");
     if (c.content_type) request.headers.add("Content-Type", *c.content_type);
-    request.body.assign(c.body.begin(), c.body.end());
+    request.read_body = body_of(c.body);
     auto call = read_page_call(request);
     if (auto* failure = std::get_if<std::string>(&c.expected)) {
       ASSERT_TRUE(std::holds_alternative<std::string>(call));
@@ -212,7 +223,7 @@ TEST_F(IpcSchemeTest, BadJsonFailsWithTheReadersText) {
   for (std::string body : {"{", "", "[1,]", "{\"a\":1}x", "\"\xff\""}) {
     SCOPED_TRACE(body);
     SchemeRequest request = valid_request();
-    request.body.assign(body.begin(), body.end());
+    request.read_body = body_of(body);
     SchemeResponse response = handle_one(request);
     EXPECT_EQ(response.status, 500);
     EXPECT_TRUE(body_text(response).starts_with("[json.exception.parse_error.101]")) << body_text(response);
@@ -220,8 +231,73 @@ TEST_F(IpcSchemeTest, BadJsonFailsWithTheReadersText) {
   // Nesting deep enough to threaten the stack of later copies is refused.
   SchemeRequest deep = valid_request();
   const std::string nested = std::string(100000, '[') + std::string(100000, ']');
-  deep.body.assign(nested.begin(), nested.end());
+  deep.read_body = body_of(nested);
   EXPECT_EQ(body_text(handle_one(deep)), "recursion limit exceeded");
+  // The text after a NUL counts too.
+  SchemeRequest nul = valid_request();
+  nul.read_body = body_of(std::string("{}\0x", 4));
+  EXPECT_EQ(body_text(handle_one(nul)), "parse error at line 1, column 3: a NUL character is not allowed in JSON text");
+}
+
+// The engine faults on some bodies it is asked for; a caller without the key
+// must never make it try, and a body it cannot give is a failure of its own.
+TEST_F(IpcSchemeTest, TheBodyIsReadOnlyOnceTheHeadersAndTheKeyHavePassed) {
+  const std::string key_header(page_names::kInvokeKeyHeader);
+  struct Case {
+    std::string name;
+    std::function<void(SchemeRequest&)> change;
+    std::optional<std::string> body;  // none: unreadable
+    int reads;
+    std::optional<std::string> answer;  // none: withheld, no answer
+  };
+  auto set = [](std::string name, std::string value) {
+    return [name, value](SchemeRequest& r) { r.headers.set(name, value); };
+  };
+  const auto unchanged = [](SchemeRequest&) {};
+  const std::vector<Case> cases = {
+      {"wrong key, unreadable body", set(key_header, "Wrong"), std::nullopt, 0, std::nullopt},
+      {"wrong key, bad JSON", set(key_header, "Wrong"), "{", 0, std::nullopt},
+      {"missing key", [&](SchemeRequest& r) { remove_header(r, key_header); }, std::nullopt, 0,
+       "missing " + key_header + " header"},
+      {"type that is never read", set("Content-Type", "multipart/form-data; boundary=b"), std::nullopt, 0,
+       "content type multipart/form-data; boundary=b is not implemented"},
+      {"unreadable JSON body", unchanged, std::nullopt, 1, std::string(kUnreadableBodyText)},
+      {"unreadable bytes", set("Content-Type", "application/octet-stream"), std::nullopt, 1,
+       std::string(kUnreadableBodyText)},
+      {"readable body", unchanged, "{}", 1, "\"Command do_something not found\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int reads = 0;
+    SchemeRequest request = valid_request();
+    c.change(request);
+    request.read_body = counting_reader(reads, c.body);
+    const std::vector<SchemeResponse> responses = handle(request);
+    EXPECT_EQ(reads, c.reads);
+    if (!c.answer) {
+      EXPECT_TRUE(responses.empty());
+      EXPECT_EQ(last_responder->withheld, 1);
+      continue;
+    }
+    EXPECT_EQ(last_responder->withheld, 0);
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(body_text(responses[0]), *c.answer);
+  }
+}
+
+TEST(WithheldRequestsTest, PastTheBoundTheOldestIsAbandonedOneByOne) {
+  WithheldRequests withheld(3);
+  std::vector<std::shared_ptr<RecordingResponder>> requests;
+  for (int i = 0; i < 5; ++i) {
+    requests.push_back(std::make_shared<RecordingResponder>());
+    withheld.hold(requests.back());
+  }
+  EXPECT_EQ(withheld.size(), 3u);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(requests[i]->abandoned, i < 2 ? 1 : 0);
+    EXPECT_TRUE(requests[i]->responses.empty());
+  }
 }
 
 TEST_F(IpcSchemeTest, CommandIsThePercentDecodedPathWhateverTheHost) {
@@ -262,6 +338,7 @@ TEST_F(IpcSchemeTest, AWrongKeyGetsNoAnswerAndOneLineNamingNeitherKey) {
     SchemeRequest request = valid_request("plugin:webview|print");
     request.headers.set(std::string(page_names::kInvokeKeyHeader), key);
     EXPECT_TRUE(handle(request).empty());
+    EXPECT_EQ(last_responder->withheld, 1);
     ASSERT_EQ(fixture.report_lines.size(), 1u);
     const std::string& line = fixture.report_lines[0];
     EXPECT_EQ(line.find('\n'), std::string::npos);

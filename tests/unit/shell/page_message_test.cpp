@@ -114,6 +114,11 @@ TEST(ParsePageMessageTest, MalformedMessagesFailWithATextSayingWhy) {
        "duplicate field `headers`"},
       {R"(["a",1,2,0,{"customProtocolIpcBlocked":true,"customProtocolIpcBlocked":false},"k"])",
        "duplicate field `customProtocolIpcBlocked`"},
+      // nlohmann stops at a NUL as at the end of the input; the message goes on after it.
+      {object_message().dump() + std::string("\0garbage", 8),
+       "parse error at line 1, column " + std::to_string(object_message().dump().size() + 1) +
+           ": a NUL character is not allowed in JSON text"},
+      {std::string("[1,\n 2]\0", 8), "parse error at line 2, column 4: a NUL character is not allowed in JSON text"},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -170,6 +175,12 @@ TEST_F(PostMessageTest, AMessageThatIsNotACallGoesToThePagesConsole) {
   bad_header["options"]["headers"] = {{"X Y", "a\"b\\c'd"}};
   EXPECT_EQ(post(bad_header.dump()),
             std::vector<std::string>{"console.error(\"invalid header `X Y` `a\\\"b\\\\c'd`\")"});
+
+  // The reader's "last read" stops inside the "€": the line holds U+FFFD there and stays UTF-8.
+  const auto euro = post("\xe2\x82\xac");
+  ASSERT_EQ(euro.size(), 1u);
+  EXPECT_TRUE(is_valid_utf8(euro[0]));
+  EXPECT_NE(euro[0].find("last read: '\xef\xbf\xbd'"), std::string::npos) << euro[0];
 }
 
 TEST_F(PostMessageTest, CallsAreAnsweredByScriptWithTheGatesTexts) {

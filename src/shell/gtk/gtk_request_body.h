@@ -1,0 +1,17 @@
+#pragma once
+// The body of a request on a custom scheme, read from WebKitGTK without
+// letting the engine's fault on blob-backed bodies end the process.
+
+#include <webkit2/webkit2.h>
+
+#include <optional>
+
+#include "shell/page_call.h"
+
+namespace ozc {
+
+// The whole body (empty when there is none), or nothing when the engine
+// cannot give it. Main thread only.
+std::optional<RawBytes> gtk_read_request_body(WebKitURISchemeRequest* request);
+
+}  // namespace ozc
