@@ -7,10 +7,10 @@
 #include <string>
 
 #include "definition/access_authority.h"
-#include "shell/channel_plugin.h"
-#include "shell/ipc_scheme.h"
-#include "shell/page_message.h"
-#include "shell/page_names.h"
+#include "bridge/channel_plugin.h"
+#include "bridge/ipc_scheme.h"
+#include "bridge/page_message.h"
+#include "bridge/page_names.h"
 
 namespace {
 

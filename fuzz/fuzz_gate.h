@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "definition/access_authority.h"
-#include "shell/channel_plugin.h"
-#include "shell/ipc_gate.h"
+#include "bridge/channel_plugin.h"
+#include "bridge/ipc_gate.h"
 
 namespace ozc::fuzz {
 

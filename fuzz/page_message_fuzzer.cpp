@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_gate.h"
-#include "shell/page_message.h"
+#include "bridge/page_message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static ozc::fuzz::FuzzGate gate;

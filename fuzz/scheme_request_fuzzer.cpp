@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz_gate.h"
-#include "shell/ipc_scheme.h"
-#include "shell/page_names.h"
+#include "bridge/ipc_scheme.h"
+#include "bridge/page_names.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <string>
 #include <utility>
 
-#include "bridge_script.h"
-#include "default_shell_options.h"
+#include "bridge/bridge_script.h"
+#include "shell/default_shell_options.h"
 #include "definition/app_definition.h"
-#include "definition_thread.h"
-#include "failure_report.h"
-#include "invoke_key.h"
+#include "definition/definition_on_large_stack.h"
+#include "runtime/failure_report.h"
+#include "bridge/invoke_key.h"
 
 namespace ozc {
 
-void app_main(const ShellBuildAndRun& shell_build_and_run) {
+void app_main(std::string_view console_address, const ShellBuildAndRun& shell_build_and_run) {
   std::string invoke_key = make_invoke_key();
   std::string bridge_script;
   {
@@ -20,7 +20,7 @@ void app_main(const ShellBuildAndRun& shell_build_and_run) {
     bridge_script = render_bridge_script(key_copy);
   }
   ShellOptions options = default_shell_options(std::move(bridge_script), std::move(invoke_key));
-  AppDefinition definition = build_definition_on_large_stack();
+  AppDefinition definition = build_definition_on_large_stack(std::string(console_address));
   if (const std::optional<ShellError> error =
           shell_build_and_run(std::move(options), std::move(definition))) {
     fail("could not start Ostrel Zul Console: " + error->diagnostic());

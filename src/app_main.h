@@ -4,8 +4,9 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
-#include "shell/shell_error.h"
+#include "runtime/shell_error.h"
 #include "shell/shell_options.h"
 
 namespace ozc {
@@ -14,9 +15,10 @@ struct AppDefinition;
 
 using ShellBuildAndRun = std::function<std::optional<ShellError>(ShellOptions, AppDefinition)>;
 
-// Hands over to `shell_build_and_run` (the window shell's; tests pass their
-// own). Returns only when the shell returns without an error; a shell that
-// cannot start is a failure.
-void app_main(const ShellBuildAndRun& shell_build_and_run);
+// Builds the definition around `console_address` and hands over to
+// `shell_build_and_run` (the window shell's; tests pass their own). Returns
+// only when the shell returns without an error; a shell that cannot start is
+// a failure.
+void app_main(std::string_view console_address, const ShellBuildAndRun& shell_build_and_run);
 
 }  // namespace ozc

@@ -4,7 +4,6 @@
 #include <utility>
 #include <variant>
 
-#include "console_address.h"
 #include "definition/default_window_icon.h"
 #include "definition/window_settings.h"
 #include "support/semver.h"
@@ -100,10 +99,6 @@ bool same_authority(const AccessAuthority& a, const AccessAuthority& b) {
 }
 
 }  // namespace
-
-AppDefinition build_app_definition(const AssetCatalogContent& assets) {
-  return build_app_definition(assets, DefinitionTexts{.frontend_address = console_address()});
-}
 
 AppDefinition build_app_definition(const AssetCatalogContent& assets, const DefinitionTexts& texts) {
   // 1. Identity texts of the configuration.

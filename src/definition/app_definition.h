@@ -16,6 +16,7 @@
 #include "definition/asset_catalog.h"
 #include "definition/package_descriptor.h"
 #include "definition/rgba_image.h"
+#include "runtime/failure_report.h"
 
 namespace ozc {
 
@@ -33,17 +34,13 @@ struct AppDefinition {
 };
 
 // A parse error that stops the builder, with the builder's source position.
-class DefinitionError : public std::runtime_error {
+class DefinitionError : public PositionedError {
  public:
-  DefinitionError(const std::string& message, std::source_location where)
-      : std::runtime_error(message), where_(where) {}
-  const std::source_location& where() const { return where_; }
-
- private:
-  std::source_location where_;
+  using PositionedError::PositionedError;
 };
 
-// The texts the builder parses. Only tests pass other values.
+// The texts the builder parses: the console address comes from start-up;
+// only tests pass another version text.
 struct DefinitionTexts {
   std::string_view frontend_address;  // the console address
   std::string_view version = "1.0.0";
@@ -52,7 +49,6 @@ struct DefinitionTexts {
 // Builds the definition from compiled-in values and a copy of `assets`.
 // Throws DefinitionError when the console address or the version text does
 // not parse; that cannot happen with the compiled-in texts.
-AppDefinition build_app_definition(const AssetCatalogContent& assets);
 AppDefinition build_app_definition(const AssetCatalogContent& assets, const DefinitionTexts& texts);
 
 }  // namespace ozc

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/page_names.h"
 
 namespace ozc {
 
@@ -23,22 +22,10 @@ std::variant<PageAddress, std::string> read_page_address(const nlohmann::json& v
   return classify_page_address(value.get<std::string>());
 }
 
-std::string app_scheme_base_address() {
-  return std::string(page_names::kAppAssetScheme) + "://localhost/";
-}
-
-std::variant<Url, UrlError> resolve_page_address(const PageAddress& page, const Url* remote_frontend) {
+std::variant<Url, UrlError> resolve_page_address(const PageAddress& page, const Url& base) {
   if (const auto* external = std::get_if<ExternalAddress>(&page)) return external->url;
   if (const auto* custom = std::get_if<CustomProtocolAddress>(&page)) return custom->url;
   const auto& path = std::get<AppRelativePath>(page).path;
-
-  std::optional<Url> app_base;
-  if (remote_frontend == nullptr) {
-    auto parsed = Url::parse(app_scheme_base_address());
-    if (auto* error = std::get_if<UrlError>(&parsed)) return *error;
-    app_base = std::move(std::get<Url>(parsed));
-  }
-  const Url& base = remote_frontend != nullptr ? *remote_frontend : *app_base;
   // The start page names the base itself, whatever the base's path is.
   if (path == "index.html") return base;
   return Url::parse(path, &base);

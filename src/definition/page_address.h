@@ -39,13 +39,9 @@ PageAddress classify_page_address(const std::string& text);
 // an error (the returned text says so).
 std::variant<PageAddress, std::string> read_page_address(const nlohmann::json& value);
 
-// The shell's own base address for pages it serves itself ("ozc://localhost/").
-std::string app_scheme_base_address();
-
-// The address the web view loads for `page`. `remote_frontend` is the
-// frontend's address when the frontend source is a remote address, else
-// null (the app-scheme base is used). Fails only when the relative path does
-// not resolve against the base.
-std::variant<Url, UrlError> resolve_page_address(const PageAddress& page, const Url* remote_frontend);
+// The address the web view loads for `page`: an app-relative path resolves
+// against `base` (the start page "index.html" is the base itself). Fails only
+// when the relative path does not resolve against the base.
+std::variant<Url, UrlError> resolve_page_address(const PageAddress& page, const Url& base);
 
 }  // namespace ozc

@@ -8,8 +8,8 @@
 #include "definition/page_address.h"
 #include "definition/window_settings.h"
 #include "embedded/embedded_text.h"
-#include "shell/page_names.h"
-#include "shell/page_script_text.h"
+#include "bridge/page_names.h"
+#include "bridge/page_script_text.h"
 
 namespace ozc {
 
@@ -141,8 +141,8 @@ std::vector<PageScript> webview_page_scripts(const PageScriptInputs& inputs, con
 
 std::variant<WebviewPage, UrlError> prepare_webview_page(const PageScriptInputs& inputs,
                                                          const WindowSettings& settings,
-                                                         const Url* remote_frontend) {
-  auto address = resolve_page_address(settings.url, remote_frontend);
+                                                         const Url& page_base) {
+  auto address = resolve_page_address(settings.url, page_base);
   if (auto* error = std::get_if<UrlError>(&address)) return std::move(*error);
   return WebviewPage{std::get<Url>(std::move(address)), webview_page_scripts(inputs, settings)};
 }

@@ -48,11 +48,10 @@ struct WebviewPage {
   std::vector<PageScript> scripts;
 };
 
-// `remote_frontend` is the frontend's address when the frontend source is a
-// remote address, else null. Fails only when the page address cannot be resolved.
+// `page_base` is the address app-relative pages resolve against. Fails only
+// when the page address cannot be resolved.
 std::variant<WebviewPage, UrlError> prepare_webview_page(const PageScriptInputs& inputs,
-                                                         const WindowSettings& settings,
-                                                         const Url* remote_frontend);
+                                                         const WindowSettings& settings, const Url& page_base);
 
 // A press or release of an extra mouse button over the web view.
 struct OtherMouseButtonEvent {

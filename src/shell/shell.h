@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "shell/shell_error.h"
+#include "runtime/shell_error.h"
 #include "shell/shell_options.h"
 
 namespace ozc {

@@ -12,13 +12,13 @@
 #include <variant>
 #include <vector>
 
-#include "shell/shell_error.h"
+#include "bridge/page_call.h"
+#include "runtime/shell_error.h"
 
 namespace ozc {
 
 class ShellApp;          // the running application, as hooks see it
 struct AppMenu;          // a menu bar model
-struct PageCall;         // one call from a page
 struct SchemeRequest;    // one request on a URL scheme
 class SchemeResponder;   // answers one scheme request
 class ShellPlugin;       // a command group of the shell
@@ -27,7 +27,6 @@ struct WebviewEvent;
 struct PageLoadEvent;
 struct PermissionRequest;
 
-using InvokeHandler = std::function<bool(PageCall&& call)>;
 using StartHook = std::function<std::optional<ShellError>(ShellApp& app)>;
 using UriSchemeHandler = std::function<void(const SchemeRequest& request, SchemeResponder& responder)>;
 using MenuBuilder = std::function<std::variant<std::shared_ptr<AppMenu>, ShellError>(ShellApp& app)>;

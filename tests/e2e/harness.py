@@ -33,7 +33,7 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__f
 
 def _read_page_names():
     """The page-visible names, read from their one definition in the C++ source."""
-    with open(os.path.join(SOURCE_DIR, "src", "shell", "page_names.h")) as f:
+    with open(os.path.join(SOURCE_DIR, "src", "bridge", "page_names.h")) as f:
         source = f.read()
     return dict(re.findall(r'constexpr std::string_view (k\w+) = "([^"]*)";', source))
 

@@ -11,7 +11,7 @@ const readSource = (path) => readFileSync(join(sourceDir, path), 'utf8')
 
 // The page names as the program fills them in.
 function pageNames() {
-  const header = readSource('src/shell/page_names.h')
+  const header = readSource('src/bridge/page_names.h')
   const values = new Map()
   for (const [, name, value] of header.matchAll(/constexpr std::string_view (k\w+) = "([^"]*)";/g))
     values.set(name, value)

@@ -10,17 +10,18 @@
 #include <utility>
 
 #include "definition/app_definition.h"
-#include "shell/app_asset_answer.h"
-#include "shell/call_answer.h"
-#include "shell/channel_plugin.h"
+#include "bridge/app_asset_answer.h"
+#include "bridge/call_answer.h"
+#include "bridge/channel_plugin.h"
 #include "shell/gtk/gtk_log_lines.h"
 #include "shell/gtk/gtk_request_body.h"
 #include "shell/gtk/gtk_shell.h"
-#include "shell/ipc_gate.h"
-#include "shell/ipc_scheme.h"
-#include "shell/page_message.h"
-#include "shell/page_names.h"
-#include "shell/withheld_requests.h"
+#include "bridge/ipc_gate.h"
+#include "bridge/ipc_scheme.h"
+#include "bridge/page_base_address.h"
+#include "bridge/page_message.h"
+#include "bridge/page_names.h"
+#include "bridge/withheld_requests.h"
 
 namespace ozc {
 
@@ -59,8 +60,7 @@ IpcState& ipcState(GtkShell& shell) {
   IpcGate& gate = state->gate;
   const AppDefinition& definition = *shell.definition;
   gate.invoke_key = shell.options.invoke_key;
-  const Url* remote_frontend = std::get_if<Url>(&definition.settings.build.frontend_source);
-  gate.page_base_address = remote_frontend ? *remote_frontend : app_asset_base_address();
+  gate.page_base_address = page_base_address(definition.settings.build);
   for (const auto& entry : shell.options.url_scheme_handlers) gate.app_url_schemes.push_back(entry.first);
   gate.authority = &definition.authority;
   GtkShell* shell_pointer = &shell;

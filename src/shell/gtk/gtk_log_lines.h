@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
-#include "shell/line_rate_limiter.h"
-#include "shell/stderr_writer.h"
+#include "bridge/line_rate_limiter.h"
+#include "bridge/stderr_writer.h"
 
 namespace ozc {
 

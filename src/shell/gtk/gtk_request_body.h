@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "shell/page_call.h"
+#include "bridge/page_call.h"
 
 namespace ozc {
 

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "bridge/page_base_address.h"
 #include "definition/app_definition.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/navigation_policy.h"
@@ -415,10 +416,9 @@ void gtk_create_web_context(GtkShell& shell) {
 
 WebKitWebView* gtk_create_webview(GtkShell& shell, const std::string& window_label, const WindowSettings& settings) {
   const AppDefinition& definition = *shell.definition;
-  const Url* remote_frontend = std::get_if<Url>(&definition.settings.build.frontend_source);
   const PageScriptInputs inputs{window_label, shell.options.bridge_script,
                                 definition.settings.app.security.freeze_prototype};
-  auto prepared = prepare_webview_page(inputs, settings, remote_frontend);
+  auto prepared = prepare_webview_page(inputs, settings, page_base_address(definition.settings.build));
   if (const auto* error = std::get_if<UrlError>(&prepared))
     throw std::runtime_error("the page address of window " + window_label + " does not resolve: " + error->reason);
   const WebviewPage& page = std::get<WebviewPage>(prepared);

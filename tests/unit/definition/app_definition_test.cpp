@@ -5,16 +5,21 @@
 #include <string>
 #include <variant>
 
-#include "console_address.h"
 #include "definition/default_window_icon.h"
 #include "support/url.h"
 
 namespace ozc {
 namespace {
 
+constexpr std::string_view kConsoleAddress = "https://console.ostrel.example/";
+
+AppDefinition build_for_console() {
+  return build_app_definition(AssetCatalogContent{}, DefinitionTexts{.frontend_address = kConsoleAddress});
+}
+
 class AppDefinitionTest : public testing::Test {
  protected:
-  AppDefinition definition = build_app_definition(AssetCatalogContent{});
+  AppDefinition definition = build_for_console();
 };
 
 TEST_F(AppDefinitionTest, HoldsTheOneWindowMain) {
@@ -87,7 +92,7 @@ TEST_F(AppDefinitionTest, FrontendIsTheRemoteConsoleAtRootPath) {
   EXPECT_EQ(address->pathname(), "/");
   EXPECT_FALSE(address->query().has_value());
   EXPECT_FALSE(address->fragment().has_value());
-  EXPECT_EQ(address->href(), console_address());
+  EXPECT_EQ(address->href(), kConsoleAddress);
 }
 
 TEST_F(AppDefinitionTest, AssetCatalogIsEmpty) {
@@ -108,11 +113,11 @@ TEST_F(AppDefinitionTest, GrantsNothing) {
 }
 
 TEST_F(AppDefinitionTest, TwoBuildsAreEqual) {
-  const AppDefinition second = build_app_definition(AssetCatalogContent{});
+  const AppDefinition second = build_for_console();
   EXPECT_TRUE(definition == second);
   EXPECT_NE(definition.assets.get(), second.assets.get());
 
-  AppDefinition changed = build_app_definition(AssetCatalogContent{});
+  AppDefinition changed = build_for_console();
   changed.settings.app.windows.front().width = 1281;
   EXPECT_FALSE(definition == changed);
 }

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "definition/window_settings.h"
-#include "shell/page_names.h"
 
 namespace ozc {
 namespace {
@@ -21,8 +20,8 @@ Url url(const std::string& text) {
   return parsed.value_or(Url{});
 }
 
-std::string resolved_href(const PageAddress& page, const Url* remote_frontend) {
-  auto resolved = resolve_page_address(page, remote_frontend);
+std::string resolved_href(const PageAddress& page, const Url& base) {
+  auto resolved = resolve_page_address(page, base);
   if (auto* error = std::get_if<UrlError>(&resolved)) return "error: " + error->reason;
   return std::get<Url>(resolved).href();
 }
@@ -77,18 +76,18 @@ TEST(PageAddress, RejectsValuesThatAreNotTexts) {
 
 TEST(PageAddress, IndexPageAgainstARemoteFrontendIsTheFrontendAddressItself) {
   const Url host = url("https://host/");
-  EXPECT_EQ(resolved_href(AppRelativePath{"index.html"}, &host), "https://host/");
-  const auto resolved = resolve_page_address(AppRelativePath{"index.html"}, &host);
+  EXPECT_EQ(resolved_href(AppRelativePath{"index.html"}, host), "https://host/");
+  const auto resolved = resolve_page_address(AppRelativePath{"index.html"}, host);
   ASSERT_TRUE(std::holds_alternative<Url>(resolved));
   EXPECT_EQ(std::get<Url>(resolved), host);
 
   // The base itself even when relative resolution would give something else.
   const Url with_query = url("https://host/app/start?x=1#f");
-  EXPECT_EQ(resolved_href(AppRelativePath{"index.html"}, &with_query), "https://host/app/start?x=1#f");
+  EXPECT_EQ(resolved_href(AppRelativePath{"index.html"}, with_query), "https://host/app/start?x=1#f");
 
   // The window "main" loads the console's address unchanged.
   const Url console = url("https://console.ostrel.example/");
-  EXPECT_EQ(resolved_href(main_window_settings("Ostrel Zul Admin").url, &console), "https://console.ostrel.example/");
+  EXPECT_EQ(resolved_href(main_window_settings("Ostrel Zul Admin").url, console), "https://console.ostrel.example/");
 }
 
 TEST(PageAddress, OtherPathsResolveByTheRelativeReferenceRules) {
@@ -106,18 +105,10 @@ TEST(PageAddress, OtherPathsResolveByTheRelativeReferenceRules) {
       {"a b.html", "https://host/app/a%20b.html"},
   };
   for (const auto& [path, expected] : cases) {
-    EXPECT_EQ(resolved_href(AppRelativePath{path}, &app), expected) << path;
+    EXPECT_EQ(resolved_href(AppRelativePath{path}, app), expected) << path;
   }
   // A path that cannot be resolved is an error value.
-  EXPECT_EQ(resolved_href(AppRelativePath{"//[bad/x"}, &app).rfind("error: ", 0), 0u);
-}
-
-TEST(PageAddress, WithoutARemoteFrontendPathsResolveAgainstTheAppSchemeBase) {
-  const std::string base = std::string(page_names::kAppAssetScheme) + "://localhost/";
-  EXPECT_EQ(app_scheme_base_address(), base);
-  EXPECT_EQ(resolved_href(AppRelativePath{"index.html"}, nullptr), base);
-  EXPECT_EQ(resolved_href(AppRelativePath{"pages/about.html"}, nullptr), base + "pages/about.html");
-  EXPECT_EQ(resolved_href(AppRelativePath{"../../x.html"}, nullptr), base + "x.html");
+  EXPECT_EQ(resolved_href(AppRelativePath{"//[bad/x"}, app).rfind("error: ", 0), 0u);
 }
 
 TEST(PageAddress, ExternalAndCustomAddressesAreLoadedUnchanged) {
@@ -126,8 +117,7 @@ TEST(PageAddress, ExternalAndCustomAddressesAreLoadedUnchanged) {
                            "custom:opaque-thing"}) {
     const PageAddress page = classify_page_address(text);
     ASSERT_NE(kind_of(page), Kind::AppRelative) << text;
-    EXPECT_EQ(resolved_href(page, &frontend), url(text).href()) << text;
-    EXPECT_EQ(resolved_href(page, nullptr), url(text).href()) << text;
+    EXPECT_EQ(resolved_href(page, frontend), url(text).href()) << text;
   }
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "definition/window_settings.h"
-#include "shell/page_names.h"
+#include "bridge/page_names.h"
 
 namespace ozc {
 namespace {
@@ -107,7 +107,7 @@ TEST(PageScripts, WrapsPluginScriptsExactly) {
 TEST(PageScripts, PreparedPageLoadsTheFrontendItselfForIndexHtml) {
   const Url frontend = *Url::parse_opt("https://console.example/");
   const WindowSettings settings = main_window_settings("t");
-  auto page = prepare_webview_page({"main", kBridge, false}, settings, &frontend);
+  auto page = prepare_webview_page({"main", kBridge, false}, settings, frontend);
   ASSERT_TRUE(std::holds_alternative<WebviewPage>(page));
   EXPECT_EQ(std::get<WebviewPage>(page).address.href(), "https://console.example/");
   EXPECT_EQ(std::get<WebviewPage>(page).scripts, scripts_for("main", settings));

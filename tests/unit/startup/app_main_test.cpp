@@ -4,14 +4,16 @@
 
 #include <string>
 
-#include "default_shell_options.h"
+#include "shell/default_shell_options.h"
 #include "definition/app_definition.h"
-#include "failure_report.h"
-#include "invoke_key.h"
-#include "shell/page_call.h"
+#include "runtime/failure_report.h"
+#include "bridge/invoke_key.h"
+#include "bridge/page_call.h"
 
 namespace ozc {
 namespace {
+
+constexpr std::string_view kConsoleAddress = "https://console.ostrel.example/";
 
 void expect_default_values(const ShellOptions& options) {
   EXPECT_TRUE(options.plugins.empty());
@@ -45,12 +47,12 @@ TEST(DefaultShellOptionsTest, CarryScriptAndKeyAndNothingOfTheirOwn) {
 
 TEST(AppMainTest, HandsTheShellTheKeyTheScriptAndTheDefinition) {
   bool called = false;
-  app_main([&](ShellOptions options, AppDefinition definition) -> std::optional<ShellError> {
+  app_main(kConsoleAddress, [&](ShellOptions options, AppDefinition definition) -> std::optional<ShellError> {
     called = true;
     EXPECT_EQ(options.invoke_key.size(), kInvokeKeyLength);
     EXPECT_NE(options.bridge_script.find("JSON.parse('\"" + options.invoke_key + "\"')"), std::string::npos);
     expect_default_values(options);
-    EXPECT_EQ(definition, build_app_definition(AssetCatalogContent{}));
+    EXPECT_EQ(definition, build_app_definition(AssetCatalogContent{}, DefinitionTexts{.frontend_address = kConsoleAddress}));
     return std::nullopt;
   });
   EXPECT_TRUE(called);
@@ -59,7 +61,7 @@ TEST(AppMainTest, HandsTheShellTheKeyTheScriptAndTheDefinition) {
 TEST(AppMainTest, ShellThatCannotStartIsAFailure) {
   const ShellError error{.kind = "Gtk", .details = "", .nested = {ShellError{"Display", "no display", {}}}};
   try {
-    app_main([&](ShellOptions, AppDefinition) -> std::optional<ShellError> { return error; });
+    app_main(kConsoleAddress, [&](ShellOptions, AppDefinition) -> std::optional<ShellError> { return error; });
     FAIL() << "app_main must fail";
   } catch (const Failure& failure) {
     EXPECT_STREQ(failure.what(), "could not start Ostrel Zul Console: Gtk(Display(no display))");
