@@ -3,6 +3,7 @@
 #include "bridge/call_answer.h"
 #include "bridge/json_reader.h"
 #include "bridge/page_names.h"
+#include "support/ascii.h"
 
 namespace ozc {
 
