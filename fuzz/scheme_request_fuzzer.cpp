@@ -29,7 +29,7 @@ class CountingResponder : public ozc::SchemeResponder {
   bool method_is_post = false;
 };
 
-std::string_view takeLine(std::string_view& text) {
+std::string_view take_line(std::string_view& text) {
   const std::size_t end = text.find('\n');
   std::string_view line = text.substr(0, end);
   text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data), size);
 
   ozc::SchemeRequest request;
-  request.method = std::string(takeLine(text));
-  request.url = std::string(takeLine(text));
+  request.method = std::string(take_line(text));
+  request.url = std::string(take_line(text));
   while (!text.empty()) {
-    std::string_view line = takeLine(text);
+    std::string_view line = take_line(text);
     if (line.empty()) break;
     const std::size_t colon = line.find(':');
     std::string_view value = colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1);

@@ -9,11 +9,11 @@ namespace {
 
 // Invalid UTF-8 cannot reach here from a page, but a command's own text
 // could carry it; it is replaced rather than thrown over.
-std::string writeJson(const nlohmann::json& value) {
+std::string write_json(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-RawBytes bytesOf(std::string_view text) { return RawBytes(text.begin(), text.end()); }
+RawBytes bytes_of(std::string_view text) { return RawBytes(text.begin(), text.end()); }
 
 }  // namespace
 
@@ -24,13 +24,13 @@ SchemeResponse make_ipc_response(const CallAnswer& answer) {
   response.headers.set(std::string(page_names::kResponseStatusHeader), ok ? "ok" : "error");
   if (const auto* json = std::get_if<CallAnswer::JsonSuccess>(&answer.outcome)) {
     response.content_type = "application/json";
-    response.body = bytesOf(json->json_text);
+    response.body = bytes_of(json->json_text);
   } else if (const auto* bytes = std::get_if<CallAnswer::BytesSuccess>(&answer.outcome)) {
     response.content_type = "application/octet-stream";
     response.body = bytes->bytes;
   } else {
     response.content_type = "application/json";
-    response.body = bytesOf(writeJson(std::get<CallAnswer::Error>(answer.outcome).value));
+    response.body = bytes_of(write_json(std::get<CallAnswer::Error>(answer.outcome).value));
   }
   return response;
 }
@@ -46,7 +46,7 @@ std::string answer_json_text(const CallAnswer& answer) {
     text.push_back(']');
     return text;
   }
-  return writeJson(std::get<CallAnswer::Error>(answer.outcome).value);
+  return write_json(std::get<CallAnswer::Error>(answer.outcome).value);
 }
 
 std::string make_reply_script(const CallAnswer& answer, std::uint32_t callback, std::uint32_t error) {

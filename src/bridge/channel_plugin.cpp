@@ -5,12 +5,10 @@
 namespace ozc {
 
 void ChannelStore::put(std::string webview_label, std::uint32_t channel, ChannelData data) {
-  std::lock_guard guard(lock_);
   data_[std::move(webview_label)].insert_or_assign(channel, std::move(data));
 }
 
 std::optional<ChannelData> ChannelStore::take(std::string_view webview_label, std::uint32_t channel) {
-  std::lock_guard guard(lock_);
   auto webview = data_.find(webview_label);
   if (webview == data_.end()) return std::nullopt;
   auto found = webview->second.find(channel);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +20,7 @@ struct ChannelJson {
 };
 using ChannelData = std::variant<ChannelJson, RawBytes>;
 
+// Used only on the main thread, as the plug-in store is, so it takes no lock.
 class ChannelStore {
  public:
   void put(std::string webview_label, std::uint32_t channel, ChannelData data);
@@ -28,7 +28,6 @@ class ChannelStore {
   std::optional<ChannelData> take(std::string_view webview_label, std::uint32_t channel);
 
  private:
-  std::mutex lock_;
   std::map<std::string, std::map<std::uint32_t, ChannelData>, std::less<>> data_;
 };
 

@@ -3,18 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "support/ascii.h"
+
 namespace ozc {
-
-namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
 
 void HeaderList::add(std::string name, std::string value) { headers_.push_back({std::move(name), std::move(value)}); }
 

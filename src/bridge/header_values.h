@@ -36,8 +36,6 @@ class HeaderList {
   std::vector<Header> headers_;
 };
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
-
 // Printable ASCII (0x20 to 0x7E) or tab: a value that reads as a plain string.
 bool is_printable_header_value(std::string_view value);
 

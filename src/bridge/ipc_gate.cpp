@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kPluginPrefix = "plugin:";
 constexpr std::string_view kWrongKeyLine = "ozc: a page call with a wrong invoke key was rejected";
 
-void writeLine(const IpcGate& gate, std::string_view line) {
+void write_line(const IpcGate& gate, std::string_view line) {
   if (gate.report_line) {
     gate.report_line(line);
     return;
@@ -22,8 +22,8 @@ void writeLine(const IpcGate& gate, std::string_view line) {
   NonBlockingLineWriter().write_line(line);
 }
 
-AccessLookup lookUpAccess(const IpcGate& gate, std::string_view command, const CallOrigin& origin,
-                          std::string_view webview_label) {
+AccessLookup look_up_access(const IpcGate& gate, std::string_view command, const CallOrigin& origin,
+                            std::string_view webview_label) {
   if (!gate.authority) return {};
   std::lock_guard guard(gate.authority->lock);
   const std::string window_label = gate.window_label_of ? gate.window_label_of(webview_label) : std::string();
@@ -58,7 +58,7 @@ bool invoke_keys_equal(std::string_view expected, std::string_view received) {
 
 bool admit_invoke_key(const IpcGate& gate, std::string_view received) {
   if (invoke_keys_equal(gate.invoke_key, received)) return true;
-  writeLine(gate, kWrongKeyLine);
+  write_line(gate, kWrongKeyLine);
   return false;
 }
 
@@ -82,7 +82,7 @@ void dispatch_ipc_request(const IpcGate& gate, std::string_view webview_label, P
   // Dropped without an answer.
   if (!admit_invoke_key(gate, call.invoke_key)) return;
 
-  const AccessLookup access = lookUpAccess(gate, call.command, origin, webview_label);
+  const AccessLookup access = look_up_access(gate, call.command, origin, webview_label);
   const std::optional<PluginCommandName> plugin = split_plugin_command(call.command);
 
   const bool needs_access = !(origin.is_local() && !plugin && !access.application_command_check);

@@ -3,6 +3,7 @@
 #include "bridge/call_answer.h"
 #include "bridge/json_reader.h"
 #include "bridge/page_names.h"
+#include "support/ascii.h"
 
 namespace ozc {
 
@@ -12,16 +13,16 @@ constexpr std::string_view kOctetStream = "application/octet-stream";
 
 using ReadFailure = std::string;
 
-bool isOptionalWhitespace(char c) { return c == ' ' || c == '\t'; }
+bool is_optional_whitespace(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view trimWhitespace(std::string_view text) {
-  while (!text.empty() && isOptionalWhitespace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isOptionalWhitespace(text.back())) text.remove_suffix(1);
+std::string_view trim_whitespace(std::string_view text) {
+  while (!text.empty() && is_optional_whitespace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_optional_whitespace(text.back())) text.remove_suffix(1);
   return text;
 }
 
 // Reads a run of token characters from the front of `text`.
-std::string_view takeToken(std::string_view& text) {
+std::string_view take_token(std::string_view& text) {
   std::size_t length = 0;
   while (length < text.size() && is_token_char(text[length])) ++length;
   std::string_view token = text.substr(0, length);
@@ -30,7 +31,7 @@ std::string_view takeToken(std::string_view& text) {
 }
 
 // Reads a quoted string (with backslash escapes) from the front of `text`, unquoted.
-std::optional<std::string> takeQuotedString(std::string_view& text) {
+std::optional<std::string> take_quoted_string(std::string_view& text) {
   if (text.empty() || text.front() != '"') return std::nullopt;
   std::string value;
   for (std::size_t i = 1; i < text.size(); ++i) {
@@ -52,14 +53,14 @@ std::optional<std::string> takeQuotedString(std::string_view& text) {
   return std::nullopt;
 }
 
-bool isMediaType(const MediaType& media, std::string_view type, std::string_view subtype) {
+bool is_media_type(const MediaType& media, std::string_view type, std::string_view subtype) {
   return equals_ignoring_ascii_case(media.type, type) && equals_ignoring_ascii_case(media.subtype, subtype) &&
          media.parameters.empty();
 }
 
 // The command: the path without its first "/", percent-decoded, bad UTF-8
 // replaced. Only the path is read; scheme, host, query and fragment play no part.
-std::string commandFromAddress(std::string_view url) {
+std::string command_from_address(std::string_view url) {
   std::string_view rest = url;
   if (auto colon = rest.find(':'); colon != std::string_view::npos) rest.remove_prefix(colon + 1);
   if (rest.starts_with("//")) {
@@ -72,8 +73,8 @@ std::string commandFromAddress(std::string_view url) {
 }
 
 // A header that must be present and printable. The failure texts are the caller's.
-std::variant<std::string_view, ReadFailure> requiredHeader(const SchemeRequest& request, std::string_view name,
-                                                           std::string missing, std::string not_a_string) {
+std::variant<std::string_view, ReadFailure> required_header(const SchemeRequest& request, std::string_view name,
+                                                            std::string missing, std::string not_a_string) {
   const std::string* value = request.headers.find(name);
   if (!value) return missing;
   if (!is_printable_header_value(*value)) return not_a_string;
@@ -81,46 +82,46 @@ std::variant<std::string_view, ReadFailure> requiredHeader(const SchemeRequest& 
 }
 
 // "Ozc callback header value must be a string": the prefix word, the header's role, the fault.
-std::string headerValueFailure(std::string_view role, std::string_view must_be) {
+std::string header_value_failure(std::string_view role, std::string_view must_be) {
   std::string text(page_names::kHeaderFailurePrefix);
   text.append(" ").append(role).append(" header value must be ").append(must_be);
   return text;
 }
 
-std::string missingHeader(std::string_view name) { return "missing " + std::string(name) + " header"; }
+std::string missing_header(std::string_view name) { return "missing " + std::string(name) + " header"; }
 
-std::variant<std::uint32_t, ReadFailure> callbackHeader(const SchemeRequest& request, std::string_view name,
-                                                        std::string_view role) {
-  auto value = requiredHeader(request, name, missingHeader(name), headerValueFailure(role, "a string"));
+std::variant<std::uint32_t, ReadFailure> callback_header(const SchemeRequest& request, std::string_view name,
+                                                         std::string_view role) {
+  auto value = required_header(request, name, missing_header(name), header_value_failure(role, "a string"));
   if (auto* failure = std::get_if<ReadFailure>(&value)) return std::move(*failure);
   std::optional<std::uint32_t> number = parse_decimal_u32(std::get<std::string_view>(value));
-  if (!number) return headerValueFailure(role, "a numeric string");
+  if (!number) return header_value_failure(role, "a numeric string");
   return *number;
 }
 
 }  // namespace
 
 std::optional<MediaType> parse_media_type(std::string_view text) {
-  text = trimWhitespace(text);
+  text = trim_whitespace(text);
   MediaType media;
-  media.type = std::string(takeToken(text));
+  media.type = std::string(take_token(text));
   if (media.type.empty() || text.empty() || text.front() != '/') return std::nullopt;
   text.remove_prefix(1);
-  media.subtype = std::string(takeToken(text));
+  media.subtype = std::string(take_token(text));
   if (media.subtype.empty()) return std::nullopt;
   while (true) {
-    text = trimWhitespace(text);
+    text = trim_whitespace(text);
     if (text.empty()) return media;
     if (text.front() != ';') return std::nullopt;
-    text = trimWhitespace(text.substr(1));
-    std::string_view name = takeToken(text);
+    text = trim_whitespace(text.substr(1));
+    std::string_view name = take_token(text);
     if (name.empty() || text.empty() || text.front() != '=') return std::nullopt;
     text.remove_prefix(1);
     std::string value;
-    if (auto quoted = takeQuotedString(text)) {
+    if (auto quoted = take_quoted_string(text)) {
       value = std::move(*quoted);
     } else {
-      value = std::string(takeToken(text));
+      value = std::string(take_token(text));
       if (value.empty()) return std::nullopt;
     }
     media.parameters.emplace_back(std::string(name), std::move(value));
@@ -136,7 +137,7 @@ BodyReader body_of(std::string_view text) { return body_of(RawBytes(text.begin()
 std::variant<SchemeCallHead, std::string> read_call_head(const SchemeRequest& request) {
   SchemeCallHead head;
   PageCall& call = head.call;
-  call.command = commandFromAddress(request.url);
+  call.command = command_from_address(request.url);
 
   // A missing or unreadable Content-Type counts as raw bytes.
   std::string content_type(kOctetStream);
@@ -145,29 +146,29 @@ std::variant<SchemeCallHead, std::string> read_call_head(const SchemeRequest& re
   std::optional<MediaType> media = parse_media_type(content_type);
   if (!media) return ReadFailure("unknown content type");
 
-  auto key = requiredHeader(request, page_names::kInvokeKeyHeader, missingHeader(page_names::kInvokeKeyHeader),
-                            headerValueFailure("invoke key", "a string"));
+  auto key = required_header(request, page_names::kInvokeKeyHeader, missing_header(page_names::kInvokeKeyHeader),
+                             header_value_failure("invoke key", "a string"));
   if (auto* failure = std::get_if<ReadFailure>(&key)) return std::move(*failure);
   call.invoke_key = std::string(std::get<std::string_view>(key));
 
-  auto origin = requiredHeader(request, "Origin", "missing Origin header", "Origin header value must be a string");
+  auto origin = required_header(request, "Origin", "missing Origin header", "Origin header value must be a string");
   if (auto* failure = std::get_if<ReadFailure>(&origin)) return std::move(*failure);
   std::optional<Url> origin_url = Url::parse_opt(std::get<std::string_view>(origin));
   if (!origin_url) return ReadFailure("Origin header is not a valid URL");
   call.origin = std::move(*origin_url);
 
-  auto callback = callbackHeader(request, page_names::kCallbackHeader, "callback");
+  auto callback = callback_header(request, page_names::kCallbackHeader, "callback");
   if (auto* failure = std::get_if<ReadFailure>(&callback)) return std::move(*failure);
   call.callback = std::get<std::uint32_t>(callback);
 
-  auto error = callbackHeader(request, page_names::kErrorHeader, "error");
+  auto error = callback_header(request, page_names::kErrorHeader, "error");
   if (auto* failure = std::get_if<ReadFailure>(&error)) return std::move(*failure);
   call.error = std::get<std::uint32_t>(error);
 
   // Only the two types the bridge sends, without parameters, are read.
-  if (isMediaType(*media, "application", "octet-stream")) {
+  if (is_media_type(*media, "application", "octet-stream")) {
     head.body_form = SchemeCallHead::BodyForm::Bytes;
-  } else if (isMediaType(*media, "application", "json")) {
+  } else if (is_media_type(*media, "application", "json")) {
     head.body_form = SchemeCallHead::BodyForm::Json;
   } else {
     return "content type " + content_type + " is not implemented";

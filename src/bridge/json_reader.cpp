@@ -9,7 +9,7 @@ namespace {
 
 // nlohmann reads a NUL byte as the end of the input, so "[1]\0x" would pass;
 // JSON has no place for one, inside strings or out.
-std::optional<std::string> nulFailure(std::string_view text) {
+std::optional<std::string> nul_failure(std::string_view text) {
   const std::size_t at = text.find('\0');
   if (at == std::string_view::npos) return std::nullopt;
   const std::string_view before = text.substr(0, at);
@@ -24,7 +24,7 @@ std::optional<std::string> nulFailure(std::string_view text) {
 
 std::variant<nlohmann::json, std::string> read_json(std::string_view text,
                                                     const nlohmann::json::parser_callback_t& watch) {
-  if (auto failure = nulFailure(text)) return std::move(*failure);
+  if (auto failure = nul_failure(text)) return std::move(*failure);
   using Event = nlohmann::json::parse_event_t;
   auto guard = [&watch](int depth, Event event, nlohmann::json& parsed) {
     // `depth` counts the containers around the one that starts.

@@ -7,15 +7,16 @@
 #include "bridge/json_reader.h"
 #include "bridge/page_names.h"
 #include "bridge/script_literal.h"
-#include "support/percent_encoding.h"
+#include "support/utf8.h"
 
 namespace ozc {
 
 namespace {
 
 using nlohmann::json;
-// A failure text, kept apart from the text values that the readers give.
-struct Failure {
+// Why a member of the message could not be read, kept apart from the text
+// values that the readers give.
+struct MessageReadFailure {
   std::string text;
 };
 
@@ -25,7 +26,7 @@ constexpr std::string_view kBlockedMember = "customProtocolIpcBlocked";
 constexpr std::size_t kOptionsIndex = 4;  // in the array form
 constexpr std::size_t kMessageMembers = 6;
 
-std::array<std::string_view, kMessageMembers> messageMembers() {
+std::array<std::string_view, kMessageMembers> message_members() {
   return {"cmd", "callback", "error", "payload", kOptionsMember, page_names::kInvokeKeyField};
 }
 
@@ -38,22 +39,22 @@ class DuplicateWatch {
     switch (event) {
       case Event::object_start:
       case Event::array_start:
-        frames_.push_back({event == Event::object_start, roleOfNewContainer(), {}, {}, 0});
+        frames_.push_back({event == Event::object_start, role_of_new_container(), {}, {}, 0});
         break;
       case Event::key: {
         Frame& frame = frames_.back();
         frame.key = parsed.get<std::string>();
-        if (frame.role != Role::Other && isWatched(frame.role, frame.key) && !frame.seen.insert(frame.key).second)
+        if (frame.role != Role::Other && is_watched(frame.role, frame.key) && !frame.seen.insert(frame.key).second)
           throw JsonReadFailure{"duplicate field `" + frame.key + "`"};
         break;
       }
       case Event::object_end:
       case Event::array_end:
         frames_.pop_back();
-        elementDone();
+        element_done();
         break;
       case Event::value:
-        elementDone();
+        element_done();
         break;
     }
     return true;
@@ -69,7 +70,7 @@ class DuplicateWatch {
     std::size_t index;  // the element being read, in an array
   };
 
-  Role roleOfNewContainer() const {
+  Role role_of_new_container() const {
     if (frames_.empty()) return Role::Message;
     const Frame& parent = frames_.back();
     if (frames_.size() != 1) return Role::Other;
@@ -77,54 +78,58 @@ class DuplicateWatch {
     return options ? Role::Options : Role::Other;
   }
 
-  static bool isWatched(Role role, const std::string& key) {
+  static bool is_watched(Role role, const std::string& key) {
     if (role == Role::Options) return key == kHeadersMember || key == kBlockedMember;
-    for (std::string_view member : messageMembers())
+    for (std::string_view member : message_members())
       if (key == member) return true;
     return false;
   }
 
-  void elementDone() {
+  void element_done() {
     if (!frames_.empty() && !frames_.back().is_object) ++frames_.back().index;
   }
 
   std::vector<Frame> frames_;
 };
 
-std::string typeName(const json& value) { return value.type_name(); }
+std::string type_name_of(const json& value) { return value.type_name(); }
 
-std::variant<std::string, Failure> readString(const json& value, std::string_view what) {
+std::variant<std::string, MessageReadFailure> read_string(const json& value, std::string_view what) {
   if (!value.is_string())
-    return Failure{"invalid type: " + typeName(value) + ", expected a string for `" + std::string(what) + "`"};
+    return MessageReadFailure{"invalid type: " + type_name_of(value) + ", expected a string for `" +
+                              std::string(what) + "`"};
   return value.get<std::string>();
 }
 
-std::variant<std::uint32_t, Failure> readU32(const json& value, std::string_view what) {
+std::variant<std::uint32_t, MessageReadFailure> read_u32(const json& value, std::string_view what) {
   if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 0xFFFFFFFFu)
     return static_cast<std::uint32_t>(value.get<std::uint64_t>());
   if (value.is_number_integer() || value.is_number_unsigned())
-    return Failure{"invalid value: " + value.dump() + ", expected u32 for `" + std::string(what) + "`"};
-  return Failure{"invalid type: " + typeName(value) + ", expected u32 for `" + std::string(what) + "`"};
+    return MessageReadFailure{"invalid value: " + value.dump() + ", expected u32 for `" + std::string(what) + "`"};
+  return MessageReadFailure{"invalid type: " + type_name_of(value) + ", expected u32 for `" + std::string(what) + "`"};
 }
 
-std::variant<std::optional<PageMessageOptions>, Failure> readOptions(const json& value) {
+std::variant<std::optional<PageMessageOptions>, MessageReadFailure> read_options(const json& value) {
   if (value.is_null()) return std::optional<PageMessageOptions>();
-  if (!value.is_object()) return Failure{"invalid type: " + typeName(value) + ", expected an object for `options`"};
+  if (!value.is_object())
+    return MessageReadFailure{"invalid type: " + type_name_of(value) + ", expected an object for `options`"};
   PageMessageOptions options;
   if (auto blocked = value.find(kBlockedMember); blocked != value.end()) {
     if (!blocked->is_boolean())
-      return Failure{"invalid type: " + typeName(*blocked) + ", expected a boolean for `" +
-                     std::string(kBlockedMember) + "`"};
+      return MessageReadFailure{"invalid type: " + type_name_of(*blocked) + ", expected a boolean for `" +
+                                std::string(kBlockedMember) + "`"};
     options.custom_protocol_ipc_blocked = blocked->get<bool>();
   }
   if (auto headers = value.find(kHeadersMember); headers != value.end()) {
-    if (!headers->is_object()) return Failure{"invalid type: " + typeName(*headers) + ", expected a map for `headers`"};
+    if (!headers->is_object())
+      return MessageReadFailure{"invalid type: " + type_name_of(*headers) + ", expected a map for `headers`"};
     for (const auto& [name, header_value] : headers->items()) {
       if (!header_value.is_string())
-        return Failure{"invalid type: " + typeName(header_value) + ", expected a string for header `" + name + "`"};
+        return MessageReadFailure{"invalid type: " + type_name_of(header_value) + ", expected a string for header `" +
+                                  name + "`"};
       const std::string& text = header_value.get_ref<const std::string&>();
       if (!is_valid_header_name(name) || !is_valid_header_value(text))
-        return Failure{"invalid header `" + name + "` `" + text + "`"};
+        return MessageReadFailure{"invalid header `" + name + "` `" + text + "`"};
       options.headers.add(name, text);
     }
   }
@@ -132,75 +137,39 @@ std::variant<std::optional<PageMessageOptions>, Failure> readOptions(const json&
 }
 
 // The members in message order; an absent `options` is null.
-std::variant<PageMessage, Failure> messageFromMembers(const std::array<const json*, kMessageMembers>& members) {
+std::variant<PageMessage, MessageReadFailure> message_from_members(
+    const std::array<const json*, kMessageMembers>& members) {
   static const json kNull;
-  const auto names = messageMembers();
+  const auto names = message_members();
   for (std::size_t i = 0; i < kMessageMembers; ++i)
-    if (!members[i] && i != kOptionsIndex) return Failure{"missing field `" + std::string(names[i]) + "`"};
+    if (!members[i] && i != kOptionsIndex) return MessageReadFailure{"missing field `" + std::string(names[i]) + "`"};
 
   PageMessage message;
-  auto cmd = readString(*members[0], names[0]);
-  if (auto* failure = std::get_if<Failure>(&cmd)) return std::move(*failure);
+  auto cmd = read_string(*members[0], names[0]);
+  if (auto* failure = std::get_if<MessageReadFailure>(&cmd)) return std::move(*failure);
   message.cmd = std::move(std::get<std::string>(cmd));
 
-  auto callback = readU32(*members[1], names[1]);
-  if (auto* failure = std::get_if<Failure>(&callback)) return std::move(*failure);
+  auto callback = read_u32(*members[1], names[1]);
+  if (auto* failure = std::get_if<MessageReadFailure>(&callback)) return std::move(*failure);
   message.callback = std::get<std::uint32_t>(callback);
 
-  auto error = readU32(*members[2], names[2]);
-  if (auto* failure = std::get_if<Failure>(&error)) return std::move(*failure);
+  auto error = read_u32(*members[2], names[2]);
+  if (auto* failure = std::get_if<MessageReadFailure>(&error)) return std::move(*failure);
   message.error = std::get<std::uint32_t>(error);
 
   message.payload = *members[3];
 
-  auto options = readOptions(members[kOptionsIndex] ? *members[kOptionsIndex] : kNull);
-  if (auto* failure = std::get_if<Failure>(&options)) return std::move(*failure);
+  auto options = read_options(members[kOptionsIndex] ? *members[kOptionsIndex] : kNull);
+  if (auto* failure = std::get_if<MessageReadFailure>(&options)) return std::move(*failure);
   message.options = std::move(std::get<std::optional<PageMessageOptions>>(options));
 
-  auto key = readString(*members[5], names[5]);
-  if (auto* failure = std::get_if<Failure>(&key)) return std::move(*failure);
+  auto key = read_string(*members[5], names[5]);
+  if (auto* failure = std::get_if<MessageReadFailure>(&key)) return std::move(*failure);
   message.invoke_key = std::move(std::get<std::string>(key));
   return message;
 }
 
 }  // namespace
-
-bool is_valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      code = lead & 0x07u;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0u) != 0x80u) return false;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
-        (code >= 0xD800 && code <= 0xDFFF))
-      return false;
-    i += length;
-  }
-  return true;
-}
 
 std::variant<PageMessage, std::string> parse_page_message(std::string_view text) {
   auto parsed = read_json(text, DuplicateWatch());
@@ -209,7 +178,7 @@ std::variant<PageMessage, std::string> parse_page_message(std::string_view text)
 
   std::array<const json*, kMessageMembers> members{};
   if (value.is_object()) {
-    const auto names = messageMembers();
+    const auto names = message_members();
     for (std::size_t i = 0; i < kMessageMembers; ++i)
       if (auto found = value.find(names[i]); found != value.end()) members[i] = &*found;
   } else if (value.is_array()) {
@@ -217,10 +186,10 @@ std::variant<PageMessage, std::string> parse_page_message(std::string_view text)
       return "invalid length " + std::to_string(value.size()) + ", expected an array of 6 elements";
     for (std::size_t i = 0; i < kMessageMembers; ++i) members[i] = &value[i];
   } else {
-    return "invalid type: " + typeName(value) + ", expected a call message object or array";
+    return "invalid type: " + type_name_of(value) + ", expected a call message object or array";
   }
-  auto message = messageFromMembers(members);
-  if (auto* failure = std::get_if<Failure>(&message)) return std::move(failure->text);
+  auto message = message_from_members(members);
+  if (auto* failure = std::get_if<MessageReadFailure>(&message)) return std::move(failure->text);
   return std::move(std::get<PageMessage>(message));
 }
 
@@ -234,7 +203,7 @@ void handle_ipc_post_message(const IpcGate& gate, std::optional<std::string_view
   auto message = parse_page_message(body);
   if (auto* failure = std::get_if<std::string>(&message)) {
     // The reader's "last read" text may end inside a character; the script must be valid UTF-8.
-    evaluate("console.error(" + json_string(url_detail::utf8_lossy(*failure)) + ")");
+    evaluate("console.error(" + json_string(utf8_lossy(*failure)) + ")");
     return;
   }
   PageMessage& parsed = std::get<PageMessage>(message);

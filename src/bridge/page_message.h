@@ -15,8 +15,6 @@ namespace ozc {
 // A `PageMessage` from its JSON text, object or array form, or the failure text.
 std::variant<PageMessage, std::string> parse_page_message(std::string_view text);
 
-bool is_valid_utf8(std::string_view text);
-
 // `webview_label` is absent when the receiving web view is gone;
 // `frame_address` is the address of the page that posted the message.
 // Malformed messages are ignored or reported in the page's console; a

@@ -15,7 +15,6 @@ constexpr std::array<std::string_view, 8> kCoreGroups = {"path", "event",     "w
 }  // namespace
 
 PluginOutcome PluginStore::offer(std::string_view plugin_name, const PluginCall& call) {
-  std::lock_guard guard(lock_);
   for (const auto& plugin : plugins_) {
     if (plugin->name() != plugin_name) continue;
     return plugin->take_call(call) ? PluginOutcome::Taken : PluginOutcome::CommandNotFound;
@@ -24,7 +23,6 @@ PluginOutcome PluginStore::offer(std::string_view plugin_name, const PluginCall&
 }
 
 std::vector<std::string_view> PluginStore::names() const {
-  std::lock_guard guard(lock_);
   std::vector<std::string_view> names;
   for (const auto& plugin : plugins_) names.push_back(plugin->name());
   return names;

@@ -1,9 +1,8 @@
 #pragma once
 // The shell's command groups (plug-ins) as the gate sees them, and the store
-// that holds them in registration order under its own lock.
+// that holds them in registration order.
 
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -44,16 +43,17 @@ class NamedOnlyPlugin final : public ShellPlugin {
 
 enum class PluginOutcome { Taken, CommandNotFound, PluginNotFound };
 
+// Used only on the main thread (the engine calls the gate from the GTK main
+// loop), so it takes no lock.
 class PluginStore {
  public:
   explicit PluginStore(std::vector<std::shared_ptr<ShellPlugin>> plugins) : plugins_(std::move(plugins)) {}
 
-  // Under the store's lock, offers the call to the first plug-in named `plugin_name`.
+  // Offers the call to the first plug-in named `plugin_name`.
   PluginOutcome offer(std::string_view plugin_name, const PluginCall& call);
   std::vector<std::string_view> names() const;
 
  private:
-  mutable std::mutex lock_;
   std::vector<std::shared_ptr<ShellPlugin>> plugins_;
 };
 

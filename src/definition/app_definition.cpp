@@ -101,27 +101,27 @@ bool same_authority(const AccessAuthority& a, const AccessAuthority& b) {
 }  // namespace
 
 AppDefinition build_app_definition(const AssetCatalogContent& assets, const DefinitionTexts& texts) {
-  // 1. Identity texts of the configuration.
+  // The identity texts of the configuration.
   std::string product_name(kProductName);
   std::string version_text(texts.version);
   std::string identifier(kBundleIdentifier);
 
-  // 2. The window "main", titled with a second copy of the product name.
+  // The window "main", titled with its own copy of the product name.
   WindowSettings main_window = main_window_settings(std::string(kProductName));
 
-  // 3. Application-level and security settings around the window list.
+  // Application-level and security settings around the window list.
   RuntimeSettings runtime;
   runtime.security = security_settings();
   runtime.windows.push_back(std::move(main_window));
 
-  // 4-5. The console address, parsed, and the build settings around it.
+  // The console address, parsed, and the build settings around it.
   Url frontend_address = expect_value(Url::parse(texts.frontend_address));
   BuildSettings build = build_settings(std::move(frontend_address));
 
-  // 6. Icon paths and the other bundle values.
+  // Icon paths and the other bundle values.
   BundleSettings bundle = bundle_settings();
 
-  // 7. The configuration.
+  // The configuration, made of the parts above.
   AppSettings settings;
   settings.product_name = std::move(product_name);
   settings.version = std::move(version_text);
@@ -131,23 +131,23 @@ AppDefinition build_app_definition(const AssetCatalogContent& assets, const Defi
   settings.bundle = std::move(bundle);
   settings.plugins = PluginSettings{};
 
-  // 8. The catalogue's own copy of the content.
+  // The catalogue keeps its own copy of the content.
   auto catalog = std::make_unique<AssetCatalog>(assets);
 
-  // 9. The package: a third copy of the name and the parsed version.
+  // The package: its own copy of the name, and the parsed version.
   PackageDescriptor package;
   package.name = std::string(kProductName);
   {
-    const std::string version_for_parser(texts.version);  // released at the end of this scope (step 12)
+    const std::string version_for_parser(texts.version);  // released when the finished record leaves this scope
     package.version = expect_value(parse_semantic_version(version_for_parser));
     package.authors = kAuthors;
     package.description = kDescription;
     package.package_name = kPackageName;
 
-    // 10. The permission catalogue with nothing granted.
+    // The permission catalogue with nothing granted.
     AccessAuthority authority = build_access_authority();
 
-    // 11. Assembled; the window icon refers to the constant pixels.
+    // Assembled; the window icon refers to the constant pixels.
     AppDefinition definition{
         .settings = std::move(settings),
         .package = std::move(package),
@@ -159,7 +159,7 @@ AppDefinition build_app_definition(const AssetCatalogContent& assets, const Defi
         .assets = std::move(catalog),
         .global_page_scripts = std::nullopt,
     };
-    // 12-13. The parser's copy goes with this scope; the record is handed over whole.
+    // The parser's copy goes with this scope; the record is handed over whole.
     return definition;
   }
 }

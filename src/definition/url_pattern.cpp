@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "support/ascii.h"
 #include "support/url_host.h"
 
 namespace ozc {
@@ -117,10 +118,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> special_s
     {"ftp", "21"}, {"file", ""}, {"http", "80"}, {"https", "443"}, {"ws", "80"}, {"wss", "443"},
 }};
 
-bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Literal text is accepted only where the address parser would leave it as
 // it stands (apart from letter case), so literal text and the parsed address
 // compare byte for byte.
@@ -163,17 +160,9 @@ std::optional<UrlPatternError> canonicalize_literal(ComponentId component, std::
   return std::nullopt;
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool is_dot_segment(std::string_view segment) {
   for (std::string_view dots : {".", "..", "%2e", ".%2e", "%2e.", "%2e%2e"}) {
-    if (equals_ignoring_case(segment, dots)) return true;
+    if (equals_ignoring_ascii_case(segment, dots)) return true;
   }
   return false;
 }
@@ -562,8 +551,7 @@ std::variant<UrlPattern, UrlPatternError> UrlPattern::parse(std::string_view pat
     if (!text) text = "*";
   }
   // A scheme's default port is the same as no port, as in a parsed address.
-  std::string scheme = *texts[protocol_component];
-  for (char& c : scheme) c = ascii_lower(c);
+  const std::string scheme = ascii_lower(*texts[protocol_component]);
   for (const auto& [special, port] : special_schemes) {
     if (scheme == special && *texts[port_component] == port) *texts[port_component] = "";
   }

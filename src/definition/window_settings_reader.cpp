@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "definition/page_address.h"
+#include "support/ascii.h"
 
 namespace ozc {
 namespace {
@@ -46,13 +47,6 @@ std::string backquoted(std::string_view text) {
   std::string shown = "`" + cut_text(text, kQuotedTextLimit) + "`";
   if (text.size() > kQuotedTextLimit) shown += " (" + std::to_string(text.size()) + " bytes)";
   return shown;
-}
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 ReadError read_value(const json& value, bool& out) {

@@ -1,6 +1,6 @@
 #pragma once
 // Errors of the window shell, written in their diagnostic form:
-// the kind's name, then its details in parentheses ("Csprng(Os { code: 5 })").
+// the kind's name, then its details in parentheses ("Csprng(Input/output error (os error 5))").
 
 #include <string>
 #include <vector>

@@ -35,7 +35,7 @@ void write_all(std::string_view text) {
 }
 
 // Runs on the alternate stack; only async-signal-safe calls from here on.
-void stackOverflowSignal(int signal_number, siginfo_t* info, void*) {
+void on_stack_overflow_signal(int signal_number, siginfo_t* info, void*) {
   const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
   if (guard_start <= address && address < guard_end) {
     write_all("\nthread '");
@@ -114,7 +114,7 @@ void install_stack_overflow_handlers() {
     // Someone else (a sanitizer, a debugger's helper) already handles it.
     if ((existing.sa_flags & SA_SIGINFO) != 0 || existing.sa_handler != SIG_DFL) continue;
     struct sigaction action {};
-    action.sa_sigaction = stackOverflowSignal;
+    action.sa_sigaction = on_stack_overflow_signal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     sigaction(signal_number, &action, nullptr);

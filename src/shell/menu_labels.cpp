@@ -1,7 +1,8 @@
 #include "shell/menu_labels.h"
 
 #include <cstddef>
-#include <cstdint>
+
+#include "support/utf8.h"
 
 namespace ozc {
 
@@ -11,39 +12,6 @@ bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
          c == 0x3000;
-}
-
-struct DecodedChar {
-  char32_t code_point;  // U+FFFD for a byte that starts no valid sequence
-  std::size_t length;   // bytes taken
-};
-
-DecodedChar decode_utf8_at(std::string_view text, std::size_t at) {
-  constexpr DecodedChar kInvalid{0xFFFD, 1};
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = 0;
-  char32_t code_point = 0;
-  char32_t smallest = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code_point = lead & 0x1Fu, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code_point = lead & 0x0Fu, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code_point = lead & 0x07u, smallest = 0x10000;
-  } else {
-    return kInvalid;
-  }
-  if (at + length > text.size()) return kInvalid;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return kInvalid;
-    code_point = (code_point << 6) | (next & 0x3Fu);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are not characters.
-  if (code_point < smallest || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF))
-    return kInvalid;
-  return {code_point, length};
 }
 
 }  // namespace
@@ -70,7 +38,7 @@ std::string_view trim_unicode_white_space(std::string_view text) {
   std::size_t end = 0;
   for (std::size_t at = 0; at < text.size();) {
     const DecodedChar c = decode_utf8_at(text, at);
-    if (!is_white_space(c.code_point)) {
+    if (!c.code_point || !is_white_space(*c.code_point)) {
       if (begin == text.size()) begin = at;
       end = at + c.length;
     }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <stdexcept>
 #include <utility>
 
 #include "shell/menu_labels.h"
+#include "support/ascii.h"
 
 namespace ozc {
 
@@ -106,7 +106,7 @@ AppMenu build_default_app_menu(std::string_view package_name, std::optional<std:
 
 std::string key_equivalent(const std::optional<Shortcut>& shortcut) {
   if (!shortcut) return {};
-  return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(shortcut->key))));
+  return std::string(1, ascii_lower(shortcut->key));
 }
 
 uint32_t key_equivalent_modifier_mask(const std::optional<Shortcut>& shortcut) {

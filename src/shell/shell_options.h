@@ -38,30 +38,33 @@ using PermissionRequestHook = std::function<std::optional<bool>(const Permission
 using WebviewHook = std::function<void(const std::string& webview_label)>;
 using ChannelInterceptor = std::function<bool(const std::string& message)>;
 
-// Shared values registered for commands, one per value type, under their own lock.
+// Shared values registered for commands, one per value type. The table keeps
+// its own lock as part of the record, though this program registers no value.
 struct StateTable {
   std::unique_ptr<std::mutex> lock = std::make_unique<std::mutex>();
   std::map<std::type_index, std::shared_ptr<void>> values;
 };
 
+// The hooks, listeners and registries are the application's; this program
+// leaves them empty or at their defaults (default_shell_options).
 struct ShellOptions {
-  std::string bridge_script;                                          // 1
-  std::string invoke_key;                                             // 2
-  InvokeHandler invoke_handler;                                       // 3
-  StartHook start_hook;                                               // 4
-  std::vector<std::shared_ptr<ShellPlugin>> plugins;                  // 5
-  std::unordered_map<std::string, UriSchemeHandler> url_scheme_handlers;  // 6
-  StateTable state;                                                   // 7
-  std::optional<MenuBuilder> menu_builder;                            // 8
-  std::vector<MenuEventListener> menu_event_listeners;                // 9
-  std::vector<WindowEventListener> window_event_listeners;            // 10
-  std::vector<WebviewEventListener> webview_event_listeners;          // 11
-  std::optional<PageLoadHook> page_load_hook;                         // 12
-  std::optional<PermissionRequestHook> permission_request_hook;       // 13
-  std::optional<WebviewHook> webview_hook;                            // 14
-  std::optional<ChannelInterceptor> channel_interceptor;              // 15
-  bool default_menu = true;                                           // 16
-  bool activate_at_launch = true;                                     // 17
+  std::string bridge_script;  // injected into every page; rendered once per run by start-up
+  std::string invoke_key;     // the run's key: the gate drops any call without it
+  InvokeHandler invoke_handler;  // the application's commands: offered each allowed call that names no plug-in
+  StartHook start_hook;
+  std::vector<std::shared_ptr<ShellPlugin>> plugins;  // the application's, after the shell's own
+  std::unordered_map<std::string, UriSchemeHandler> url_scheme_handlers;  // by scheme name
+  StateTable state;
+  std::optional<MenuBuilder> menu_builder;
+  std::vector<MenuEventListener> menu_event_listeners;
+  std::vector<WindowEventListener> window_event_listeners;
+  std::vector<WebviewEventListener> webview_event_listeners;
+  std::optional<PageLoadHook> page_load_hook;
+  std::optional<PermissionRequestHook> permission_request_hook;
+  std::optional<WebviewHook> webview_hook;
+  std::optional<ChannelInterceptor> channel_interceptor;
+  bool default_menu = true;  // whether the standard menu bar is installed
+  bool activate_at_launch = true;
 };
 
 }  // namespace ozc

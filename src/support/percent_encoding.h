@@ -1,5 +1,5 @@
 #pragma once
-// Percent-encoding and UTF-8 helpers shared by the URL parser's parts.
+// Percent-encoding helpers shared by the URL parser's parts.
 
 #include <string>
 #include <string_view>
@@ -23,14 +23,7 @@ void append_percent_encoded(std::string& out, std::string_view bytes, EncodeSet 
 // Replaces each valid %XX by its byte; anything else is kept as it stands.
 std::string percent_decode(std::string_view input);
 
-// Reads `bytes` as UTF-8, replacing each maximal invalid subpart with U+FFFD,
-// so that the result is always valid UTF-8.
-std::string utf8_lossy(std::string_view bytes);
-
-bool is_ascii_alpha(char c);
-bool is_ascii_digit(char c);
 bool is_ascii_hex_digit(char c);
 int hex_value(char c);  // -1 when `c` is not a hex digit
-char ascii_lower(char c);
 
 }  // namespace ozc::url_detail

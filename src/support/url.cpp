@@ -3,17 +3,16 @@
 #include <array>
 #include <utility>
 
+#include "support/ascii.h"
 #include "support/percent_encoding.h"
 #include "support/url_host.h"
+#include "support/utf8.h"
 
 namespace ozc {
 namespace {
 
 using url_detail::append_percent_encoded;
-using url_detail::ascii_lower;
 using url_detail::EncodeSet;
-using url_detail::is_ascii_alpha;
-using url_detail::is_ascii_digit;
 
 constexpr int kEof = -1;
 
@@ -35,19 +34,11 @@ bool starts_with_windows_drive_letter(std::string_view s) {
   return s.size() == 2 || s[2] == '/' || s[2] == '\\' || s[2] == '?' || s[2] == '#';
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool is_single_dot_segment(std::string_view s) { return s == "." || equals_ignoring_case(s, "%2e"); }
+bool is_single_dot_segment(std::string_view s) { return s == "." || equals_ignoring_ascii_case(s, "%2e"); }
 
 bool is_double_dot_segment(std::string_view s) {
-  return s == ".." || equals_ignoring_case(s, ".%2e") || equals_ignoring_case(s, "%2e.") ||
-         equals_ignoring_case(s, "%2e%2e");
+  return s == ".." || equals_ignoring_ascii_case(s, ".%2e") || equals_ignoring_ascii_case(s, "%2e.") ||
+         equals_ignoring_ascii_case(s, "%2e%2e");
 }
 
 // Leading and trailing C0 controls and spaces go, and so does every tab and newline.
@@ -61,7 +52,7 @@ std::string strip_input(std::string_view input) {
   for (size_t i = begin; i < end; ++i) {
     if (input[i] != '\t' && input[i] != '\n' && input[i] != '\r') out += input[i];
   }
-  return url_detail::utf8_lossy(out);
+  return utf8_lossy(out);
 }
 
 enum class State {
@@ -588,7 +579,7 @@ bool Url::same_origin(const Url& other) const {
 }
 
 std::string percent_decode_utf8_lossy(std::string_view input) {
-  return url_detail::utf8_lossy(url_detail::percent_decode(input));
+  return utf8_lossy(url_detail::percent_decode(input));
 }
 
 std::optional<uint16_t> default_port(std::string_view scheme) {

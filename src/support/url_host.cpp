@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/ascii.h"
 #include "support/percent_encoding.h"
+#include "support/utf8.h"
 
 namespace ozc::url_detail {
 namespace {
@@ -313,8 +315,7 @@ bool is_ascii(std::string_view text) {
 HostResult domain_to_ascii(std::string_view domain) {
   std::string ascii;
   if (is_ascii(domain)) {
-    ascii.reserve(domain.size());
-    for (char c : domain) ascii += ascii_lower(c);
+    ascii = ascii_lower(domain);
   } else {
     auto converted = unicode_to_ascii(domain);
     if (std::holds_alternative<UrlError>(converted)) return converted;

@@ -6,6 +6,7 @@
 
 #include "bridge/page_names.h"
 #include "bridge/withheld_requests.h"
+#include "support/ascii.h"
 #include "unit/bridge/gate_fixture.h"
 
 namespace ozc {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge/page_names.h"
+#include "support/utf8.h"
 #include "unit/bridge/gate_fixture.h"
 
 namespace ozc {
@@ -216,15 +217,6 @@ TEST_F(PostMessageTest, AWrongKeyEvaluatesNothing) {
   ASSERT_EQ(fixture.report_lines.size(), 1u);
   EXPECT_EQ(fixture.report_lines[0].find("not-the-key"), std::string::npos);
   EXPECT_EQ(fixture.report_lines[0].find(kTestKey), std::string::npos);
-}
-
-TEST(Utf8Test, ValidityFollowsTheEncodingsRules) {
-  EXPECT_TRUE(is_valid_utf8(""));
-  EXPECT_TRUE(is_valid_utf8("a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"));
-  for (std::string bad : {"\xff", "\xc3", "\xc0\x80", "\xe0\x80\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\x80"}) {
-    SCOPED_TRACE(::testing::PrintToString(bad));
-    EXPECT_FALSE(is_valid_utf8(bad));
-  }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "support/percent_encoding.h"
+#include "support/ascii.h"
 #include "support/url.h"
 #include "support/url_host.h"
 
@@ -192,8 +192,7 @@ TEST(UrlConformance, IdnaTestData) {
     std::optional<std::string> expected;
     if (!test.at("output").is_null()) expected = test.at("output").get<std::string>();
     if (!expected && is_ascii(input) && !has_forbidden_domain_code_point(input)) {
-      expected = input;
-      for (char& c : *expected) c = url_detail::ascii_lower(c);
+      expected = ascii_lower(input);
       ++ascii_taken_as_is;
     }
     const auto result = url_detail::parse_host(input, /*is_opaque=*/false);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/percent_encoding.h"
 #include "support/url.h"
+#include "support/utf8.h"
 
 namespace ozc {
 namespace {
@@ -160,7 +160,7 @@ TEST(UrlRobustness, MalformedAndRandomInput) {
 
     // Decoding always gives valid UTF-8, which the lossy reading leaves as it is.
     const std::string decoded = percent_decode_utf8_lossy(input);
-    ASSERT_EQ(url_detail::utf8_lossy(decoded), decoded) << "input " << shown(input);
+    ASSERT_EQ(utf8_lossy(decoded), decoded) << "input " << shown(input);
     if (HasFatalFailure()) return;
   }
   // Both outcomes must be well exercised for the run to mean anything.
