@@ -20,8 +20,6 @@ namespace ozc {
 
 namespace {
 
-constexpr const char* kApplicationId = "com.ostrel.zulconsole";
-
 // A start-up step runs inside the loop: its failure stops the loop and is
 // raised again after it, so the process ends with status 101 as when the
 // shell cannot start. It is reported here, at the callback's position, once.
@@ -84,6 +82,10 @@ void gtk_request_exit(GtkShell& shell, int exit_code) {
 }
 
 std::optional<ShellError> shell_build_and_run(ShellOptions options, AppDefinition definition) {
+  // The application is known to the session by the bundle identifier.
+  const std::string application_id = definition.settings.identifier;
+  if (!g_application_id_is_valid(application_id.c_str()))
+    return ShellError{"InvalidApplicationId", application_id, {}};
   // The labels of the application menu read these names back from GLib.
   g_set_application_name(definition.package.name.c_str());
   if (definition.package.package_name) g_set_prgname(std::string(*definition.package.package_name).c_str());
@@ -95,7 +97,7 @@ std::optional<ShellError> shell_build_and_run(ShellOptions options, AppDefinitio
   auto* shell = new GtkShell();
   shell->options = std::move(options);
   shell->definition = std::make_unique<AppDefinition>(std::move(definition));
-  shell->application = gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_OPEN);
+  shell->application = gtk_application_new(application_id.c_str(), G_APPLICATION_HANDLES_OPEN);
 
   g_signal_connect(shell->application, "startup", G_CALLBACK(applicationStartup), shell);
   g_signal_connect(shell->application, "activate", G_CALLBACK(applicationActivate), shell);
