@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "runtime/thread_identity.h"
 
@@ -92,6 +94,27 @@ void fatal_runtime_error(std::string_view what) {
   line += "\n";
   write_to_stderr(line);
   std::abort();
+}
+
+Failure report_current_exception(std::source_location where) {
+  try {
+    throw;
+  } catch (const Failure& failure) {
+    return failure;
+  } catch (const std::bad_alloc&) {
+    fatal_runtime_error("memory allocation failed");
+  } catch (const std::exception& error) {
+    report_failure(error.what(), where);
+    return Failure(error.what(), where);
+  } catch (...) {
+    report_failure("unknown failure", where);
+    return Failure("unknown failure", where);
+  }
+}
+
+void fail_at_c_boundary(std::source_location where) noexcept {
+  report_current_exception(where);
+  fatal_runtime_error("a failure cannot unwind through a C frame");
 }
 
 }  // namespace ozc

@@ -60,4 +60,14 @@ std::string os_error_text(int error_number);
 // Ends the process after an error inside the run time itself.
 [[noreturn]] void fatal_runtime_error(std::string_view what);
 
+// For a handler of a caught exception: reports it at `where` unless it is a
+// `Failure` (reported when it was raised) and gives it back as a `Failure`,
+// so that whoever carries it on does not report it again. Running out of
+// memory takes the out-of-memory road instead and ends the process.
+Failure report_current_exception(std::source_location where);
+
+// For a failure that reached a C frame, which no exception may unwind
+// through: reports it as above, then ends the process.
+[[noreturn]] void fail_at_c_boundary(std::source_location where) noexcept;
+
 }  // namespace ozc

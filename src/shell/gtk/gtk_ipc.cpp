@@ -13,6 +13,7 @@
 #include "bridge/app_asset_answer.h"
 #include "bridge/call_answer.h"
 #include "bridge/channel_plugin.h"
+#include "shell/gtk/gtk_callback_guard.h"
 #include "shell/gtk/gtk_log_lines.h"
 #include "shell/gtk/gtk_request_body.h"
 #include "shell/gtk/gtk_shell.h"
@@ -40,13 +41,19 @@ struct PageState {
   WithheldRequests withheld;
 };
 
-// What the bridge keeps per shell, in `GtkShell::ipc_state`.
-struct IpcState {
+}  // namespace
+
+// What the bridge keeps per shell.
+struct GtkIpcState {
   IpcGate gate;
   std::shared_ptr<ChannelStore> channels = std::make_shared<ChannelStore>();
   GtkLogLines log_lines;
   std::map<std::string, PageState> pages;  // by web-view label
 };
+
+void gtk_free_part(GtkIpcState* state) { delete state; }
+
+namespace {
 
 // What one script-message handler needs: the shell and the label of its web view.
 struct MessageHandlerContext {
@@ -54,9 +61,9 @@ struct MessageHandlerContext {
   std::string webview_label;
 };
 
-IpcState& ipcState(GtkShell& shell) {
-  if (shell.ipc_state) return *static_cast<IpcState*>(shell.ipc_state.get());
-  auto state = std::make_shared<IpcState>();
+GtkIpcState& ipcState(GtkShell& shell) {
+  if (shell.ipc) return *shell.ipc;
+  std::unique_ptr<GtkIpcState, GtkPartDeleter> state(new GtkIpcState());
   IpcGate& gate = state->gate;
   const AppDefinition& definition = *shell.definition;
   gate.invoke_key = shell.options.invoke_key;
@@ -74,8 +81,8 @@ IpcState& ipcState(GtkShell& shell) {
   gate.report_line = [log_lines](std::string_view line) {
     log_lines->write(GtkLogLines::Kind::WrongInvokeKey, std::string(line));
   };
-  shell.ipc_state = state;
-  return *state;
+  shell.ipc = std::move(state);
+  return *shell.ipc;
 }
 
 std::optional<std::string> labelOfWebView(const GtkShell& shell, WebKitWebView* webview) {
@@ -86,7 +93,7 @@ std::optional<std::string> labelOfWebView(const GtkShell& shell, WebKitWebView* 
 }
 
 void collectHeader(const char* name, const char* value, gpointer data) {
-  static_cast<HeaderList*>(data)->add(name, value);
+  guard_callback([&] { static_cast<HeaderList*>(data)->add(name, value); });
 }
 
 SchemeRequest schemeRequestFrom(WebKitURISchemeRequest* request, PageState* page) {
@@ -160,29 +167,33 @@ class EngineSchemeResponder final : public SchemeResponder,
 };
 
 void ipcSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer data) {
-  auto& shell = *static_cast<GtkShell*>(data);
-  IpcState& state = ipcState(shell);
-  try {
-    const std::optional<std::string> label = labelOfWebView(shell, webkit_uri_scheme_request_get_web_view(request));
-    std::optional<std::string_view> label_view;
-    PageState* page = nullptr;
-    if (label) {
-      label_view = *label;
-      page = &state.pages[*label];
-    }
-    handle_ipc_scheme_request(
-        state.gate, label_view, schemeRequestFrom(request, page),
-        std::make_shared<EngineSchemeResponder>(request, page ? &page->withheld : nullptr));
-  } catch (const std::exception& e) {
-    // Nothing may unwind through the engine; the page's call stays unanswered.
-    state.log_lines.write(GtkLogLines::Kind::FailedCall,
-                          std::string("ozc: a request on the ipc scheme failed: ") + e.what());
-  }
+  guard_callback([&] {
+    auto& shell = *static_cast<GtkShell*>(data);
+    GtkIpcState& state = ipcState(shell);
+    run_recovering(
+        [&] {
+          const std::optional<std::string> label =
+              labelOfWebView(shell, webkit_uri_scheme_request_get_web_view(request));
+          std::optional<std::string_view> label_view;
+          PageState* page = nullptr;
+          if (label) {
+            label_view = *label;
+            page = &state.pages[*label];
+          }
+          handle_ipc_scheme_request(
+              state.gate, label_view, schemeRequestFrom(request, page),
+              std::make_shared<EngineSchemeResponder>(request, page ? &page->withheld : nullptr));
+        },
+        [&](const std::exception& e) {
+          // A page's bad call never ends the process; the call stays unanswered.
+          state.log_lines.write(GtkLogLines::Kind::FailedCall,
+                                std::string("ozc: a request on the ipc scheme failed: ") + e.what());
+        });
+  });
 }
 
 // The app-asset scheme serves the compiled-in page files; this program has none.
-void appAssetSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer data) {
-  auto& shell = *static_cast<GtkShell*>(data);
+void answer_app_asset_request(GtkShell& shell, WebKitURISchemeRequest* request) {
   std::string path = percent_decode_utf8_lossy(webkit_uri_scheme_request_get_path(request));
   if (!path.empty() && path.front() == '/') path.erase(0, 1);
   if (path.empty()) path = "index.html";
@@ -206,6 +217,10 @@ void appAssetSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer dat
   g_free(content_type);
 }
 
+void appAssetSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer data) {
+  guard_callback([&] { answer_app_asset_request(*static_cast<GtkShell*>(data), request); });
+}
+
 // The whole of a page's text. jsc_value_to_string stops at a NUL, and
 // jsc_value_to_string_as_bytes at an unpaired surrogate, without a word. As a
 // JSON string literal the engine writes both as escapes: reading that back
@@ -222,7 +237,7 @@ std::optional<std::string> wholeText(JSCValue* value) {
 
 void handleScriptMessage(MessageHandlerContext& context, JSCValue* value) {
   GtkShell& shell = *context.shell;
-  IpcState& state = ipcState(shell);
+  GtkIpcState& state = ipcState(shell);
   // Only a text can be a call, and only a text that UTF-8 can hold.
   if (!jsc_value_is_string(value)) return;
   const std::optional<std::string> body = wholeText(value);
@@ -249,22 +264,30 @@ void handleScriptMessage(MessageHandlerContext& context, JSCValue* value) {
 }
 
 void scriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-  auto& context = *static_cast<MessageHandlerContext*>(data);
-  try {
-    handleScriptMessage(context, webkit_javascript_result_get_js_value(result));
-  } catch (const std::exception& e) {
-    ipcState(*context.shell).log_lines.write(GtkLogLines::Kind::FailedCall,
-                                             std::string("ozc: a message on the ipc channel failed: ") + e.what());
-  }
+  guard_callback([&] {
+    auto& context = *static_cast<MessageHandlerContext*>(data);
+    run_recovering([&] { handleScriptMessage(context, webkit_javascript_result_get_js_value(result)); },
+                   [&](const std::exception& e) {
+                     ipcState(*context.shell)
+                         .log_lines.write(GtkLogLines::Kind::FailedCall,
+                                          std::string("ozc: a message on the ipc channel failed: ") + e.what());
+                   });
+  });
 }
 
 void webViewLoadChanged(WebKitWebView* webview, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto& context = *static_cast<MessageHandlerContext*>(data);
-  PageState& page = ipcState(*context.shell).pages[context.webview_label];
-  const char* uri = webkit_web_view_get_uri(webview);
-  page.committed_address = uri ? uri : "";
-  page.engine_body_faults = 0;
+  guard_callback([&] {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    auto& context = *static_cast<MessageHandlerContext*>(data);
+    PageState& page = ipcState(*context.shell).pages[context.webview_label];
+    const char* uri = webkit_web_view_get_uri(webview);
+    page.committed_address = uri ? uri : "";
+    page.engine_body_faults = 0;
+  });
+}
+
+void freeMessageHandlerContext(gpointer data, GClosure*) {
+  guard_callback([&] { delete static_cast<MessageHandlerContext*>(data); });
 }
 
 }  // namespace
@@ -286,8 +309,7 @@ void gtk_register_ipc_schemes(GtkShell& shell) {
 void gtk_watch_committed_loads(GtkShell& shell, WebKitWebView* webview, const std::string& webview_label) {
   auto* context = new MessageHandlerContext{&shell, webview_label};
   g_signal_connect_data(
-      webview, "load-changed", G_CALLBACK(webViewLoadChanged), context,
-      [](gpointer data, GClosure*) { delete static_cast<MessageHandlerContext*>(data); },
+      webview, "load-changed", G_CALLBACK(webViewLoadChanged), context, freeMessageHandlerContext,
       static_cast<GConnectFlags>(0));
 }
 
@@ -298,8 +320,7 @@ void gtk_attach_ipc_message_handler(GtkShell& shell, WebKitUserContentManager* c
   const std::string signal = "script-message-received::" + std::string(page_names::kIpcScheme);
   // Connected before registering, so that no message arrives unhandled.
   g_signal_connect_data(
-      content_manager, signal.c_str(), G_CALLBACK(scriptMessageReceived), context,
-      [](gpointer data, GClosure*) { delete static_cast<MessageHandlerContext*>(data); },
+      content_manager, signal.c_str(), G_CALLBACK(scriptMessageReceived), context, freeMessageHandlerContext,
       static_cast<GConnectFlags>(0));
   webkit_user_content_manager_register_script_message_handler(content_manager,
                                                               std::string(page_names::kIpcScheme).c_str());

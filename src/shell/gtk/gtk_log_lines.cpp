@@ -3,6 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "shell/gtk/gtk_callback_guard.h"
+
 namespace ozc {
 
 namespace {
@@ -29,15 +31,17 @@ void GtkLogLines::write(Kind kind, std::string line) {
 }
 
 gboolean GtkLogLines::summaryDue(gpointer data) {
-  auto& lines = *static_cast<GtkLogLines*>(data);
-  bool pending = false;
-  for (LineRateLimiter& limiter : lines.limiters_) {
-    if (auto summary = limiter.take_summary()) lines.writer_.write_line(*summary);
-    pending = pending || limiter.summary_pending();
-  }
-  if (pending) return G_SOURCE_CONTINUE;
-  lines.summary_source_ = 0;
-  return G_SOURCE_REMOVE;
+  return guard_callback([&]() -> gboolean {
+    auto& lines = *static_cast<GtkLogLines*>(data);
+    bool pending = false;
+    for (LineRateLimiter& limiter : lines.limiters_) {
+      if (auto summary = limiter.take_summary()) lines.writer_.write_line(*summary);
+      pending = pending || limiter.summary_pending();
+    }
+    if (pending) return G_SOURCE_CONTINUE;
+    lines.summary_source_ = 0;
+    return G_SOURCE_REMOVE;
+  });
 }
 
 }  // namespace ozc

@@ -2,14 +2,16 @@
 // action a GAction of the application with its accelerator.
 
 #include <array>
-#include <memory>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "definition/app_definition.h"
 #include "shell/about_panel.h"
 #include "shell/app_lifecycle.h"
+#include "shell/gtk/gtk_callback_guard.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/key_routing.h"
 #include "shell/menu_labels.h"
@@ -122,18 +124,17 @@ const ActionEntry* actionEntry(MenuAction action) {
   return nullptr;
 }
 
-struct ActionContext {
-  GtkShell* shell;
-  const ActionEntry* entry;
-};
-
-void actionActivated(GSimpleAction*, GVariant*, gpointer data) {
-  auto* context = static_cast<ActionContext*>(data);
-  // Exceptions must not cross GLib's C frames; the actions throw none of their own.
-  context->entry->activate(*context->shell);
+// Every action of the table comes here, with the shell; its name tells which it is.
+void actionActivated(GSimpleAction* action, GVariant*, gpointer data) {
+  guard_callback([&] {
+    const std::string_view name = g_action_get_name(G_ACTION(action));
+    for (const ActionEntry& entry : kActions) {
+      if (entry.name != name) continue;
+      entry.activate(*static_cast<GtkShell*>(data));
+      return;
+    }
+  });
 }
-
-void freeActionContext(gpointer data, GClosure*) { delete static_cast<ActionContext*>(data); }
 
 // GTK reads "_" as a mnemonic marker; the stripped label shows every character as it is.
 std::string gtkLabel(std::string_view label) {
@@ -201,15 +202,11 @@ class GtkMenuBarPlatform final : public MenuBarPlatform {
 };
 
 void addActions(GtkShell& shell, const AppMenu& menu) {
-  GActionMap* actions = G_ACTION_MAP(shell.application);
-  for (const ActionEntry& entry : kActions) {
-    // Always enabled: nothing greys an item out.
-    GSimpleAction* action = g_simple_action_new(entry.name, nullptr);
-    g_signal_connect_data(action, "activate", G_CALLBACK(actionActivated), new ActionContext{&shell, &entry},
-                          freeActionContext, GConnectFlags{});
-    g_action_map_add_action(actions, G_ACTION(action));
-    g_object_unref(action);
-  }
+  // Always enabled: nothing greys an item out.
+  std::array<GActionEntry, kActions.size()> entries{};
+  for (std::size_t i = 0; i < kActions.size(); ++i) entries[i] = {.name = kActions[i].name, .activate = actionActivated};
+  g_action_map_add_action_entries(G_ACTION_MAP(shell.application), entries.data(), static_cast<gint>(entries.size()),
+                                  &shell);
   for (const Submenu& submenu : menu.submenus) {
     for (const MenuItem& item : submenu.items) {
       const ActionEntry* entry = actionEntry(item.action);
@@ -242,26 +239,27 @@ std::optional<Shortcut> shortcutOfKeyEvent(const GdkEventKey* event) {
 }
 
 gboolean panelKeyPress(GtkWidget* panel, GdkEventKey* event, gpointer data) {
-  auto& shell = *static_cast<GtkShell*>(data);
-  switch (about_panel_key_action(gtk_shortcut_action(shell, event))) {
-    case PanelKeyAction::ClosePanel:
-      gtk_widget_destroy(panel);
-      return TRUE;
-    case PanelKeyAction::Quit:
-      gtk_lifecycle(shell).quit();
-      return TRUE;
-    case PanelKeyAction::None:
-      break;
-  }
-  return FALSE;
+  return guard_callback([&]() -> gboolean {
+    auto& shell = *static_cast<GtkShell*>(data);
+    switch (about_panel_key_action(gtk_shortcut_action(shell, event))) {
+      case PanelKeyAction::ClosePanel:
+        gtk_widget_destroy(panel);
+        return TRUE;
+      case PanelKeyAction::Quit:
+        gtk_lifecycle(shell).quit();
+        return TRUE;
+      case PanelKeyAction::None:
+        break;
+    }
+    return FALSE;
+  });
 }
 
 }  // namespace
 
 std::optional<MenuAction> gtk_shortcut_action(GtkShell& shell, const GdkEventKey* event) {
-  const auto* menu = static_cast<const AppMenu*>(shell.menu_state.get());
-  if (!menu) return std::nullopt;
-  return shortcut_action(*menu, shortcutOfKeyEvent(event));
+  if (!shell.installed_menu) return std::nullopt;
+  return shortcut_action(*shell.installed_menu, shortcutOfKeyEvent(event));
 }
 
 void gtk_attach_panel_shortcuts(GtkShell& shell, GtkWidget* panel) {
@@ -270,11 +268,11 @@ void gtk_attach_panel_shortcuts(GtkShell& shell, GtkWidget* panel) {
 
 void gtk_install_app_menu_bar(GtkShell& shell) {
   if (!shell.options.default_menu) return;
-  auto menu = std::make_shared<AppMenu>(defaultAppMenu(shell));
-  addActions(shell, *menu);
+  AppMenu menu = defaultAppMenu(shell);
+  addActions(shell, menu);
   GtkMenuBarPlatform platform(shell);
-  install_app_menu_bar(*menu, platform);
-  shell.menu_state = std::move(menu);
+  install_app_menu_bar(menu, platform);
+  shell.installed_menu = std::move(menu);
 }
 
 }  // namespace ozc

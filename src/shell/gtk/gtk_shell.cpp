@@ -6,63 +6,72 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "definition/app_definition.h"
+#include "runtime/failure_report.h"
+#include "shell/gtk/gtk_callback_guard.h"
 #include "shell/shell.h"
 
 namespace ozc {
 
 namespace {
 
-constexpr const char* kApplicationId = "com.ostrel.zulconsole";
-
-// Runs `step`, keeping a failure that escapes it for after the loop, because
-// exceptions must not cross GTK's C frames.
+// A start-up step runs inside the loop: its failure stops the loop and is
+// raised again after it, so the process ends with status 101 as when the
+// shell cannot start. It is reported here, at the callback's position, once.
 template <typename Step>
-void runGuarded(GtkShell& shell, Step&& step) {
+void run_start_up_step(GtkShell& shell, Step&& step, std::source_location where = std::source_location::current()) {
   try {
     step();
   } catch (...) {
-    if (!shell.failure) shell.failure = std::current_exception();
+    Failure failure = report_current_exception(where);
+    if (!shell.failure) shell.failure = std::make_exception_ptr(std::move(failure));
     g_application_quit(G_APPLICATION(shell.application));
   }
 }
 
 void applicationStartup(GApplication*, gpointer data) {
-  auto& shell = *static_cast<GtkShell*>(data);
-  // The menu bar is installed before the loop serves any event.
-  runGuarded(shell, [&] { gtk_install_app_menu_bar(shell); });
+  guard_callback([&] {
+    auto& shell = *static_cast<GtkShell*>(data);
+    // The menu bar is installed before the loop serves any event.
+    run_start_up_step(shell, [&] { gtk_install_app_menu_bar(shell); });
+  });
 }
 
 void applicationActivate(GApplication*, gpointer data) {
-  auto& shell = *static_cast<GtkShell*>(data);
-  runGuarded(shell, [&] {
-    if (shell.launched) {
-      gtk_reopen(shell);
-      return;
-    }
-    // Windows are made once the loop runs, as when a launch has finished.
-    shell.launched = true;
-    gtk_create_web_context(shell);
-    gtk_create_windows(shell);
+  guard_callback([&] {
+    auto& shell = *static_cast<GtkShell*>(data);
+    run_start_up_step(shell, [&] {
+      if (shell.launched) {
+        gtk_reopen(shell);
+        return;
+      }
+      // Windows are made once the loop runs, as when a launch has finished.
+      shell.launched = true;
+      gtk_create_web_context(shell);
+      gtk_create_windows(shell);
+    });
   });
 }
 
 void applicationOpen(GApplication* application, GFile** files, gint file_count, const gchar*, gpointer data) {
-  auto& shell = *static_cast<GtkShell*>(data);
-  // A first launch with files still makes its windows.
-  if (!shell.launched) applicationActivate(application, data);
-  std::vector<std::string> urls;
-  for (gint i = 0; i < file_count; ++i) {
-    gchar* uri = g_file_get_uri(files[i]);
-    urls.emplace_back(uri);
-    g_free(uri);
-  }
-  // Files or addresses handed to the application become an event nothing handles.
-  runGuarded(shell, [&] { gtk_open_urls(shell, std::move(urls)); });
+  guard_callback([&] {
+    auto& shell = *static_cast<GtkShell*>(data);
+    // A first launch with files still makes its windows.
+    if (!shell.launched) applicationActivate(application, data);
+    std::vector<std::string> urls;
+    for (gint i = 0; i < file_count; ++i) {
+      gchar* uri = g_file_get_uri(files[i]);
+      urls.emplace_back(uri);
+      g_free(uri);
+    }
+    // Files or addresses handed to the application become an event nothing handles.
+    run_start_up_step(shell, [&] { gtk_open_urls(shell, std::move(urls)); });
+  });
 }
 
 }  // namespace
@@ -73,6 +82,10 @@ void gtk_request_exit(GtkShell& shell, int exit_code) {
 }
 
 std::optional<ShellError> shell_build_and_run(ShellOptions options, AppDefinition definition) {
+  // The application is known to the session by the bundle identifier.
+  const std::string application_id = definition.settings.identifier;
+  if (!g_application_id_is_valid(application_id.c_str()))
+    return ShellError{"InvalidApplicationId", application_id, {}};
   // The labels of the application menu read these names back from GLib.
   g_set_application_name(definition.package.name.c_str());
   if (definition.package.package_name) g_set_prgname(std::string(*definition.package.package_name).c_str());
@@ -84,7 +97,7 @@ std::optional<ShellError> shell_build_and_run(ShellOptions options, AppDefinitio
   auto* shell = new GtkShell();
   shell->options = std::move(options);
   shell->definition = std::make_unique<AppDefinition>(std::move(definition));
-  shell->application = gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_OPEN);
+  shell->application = gtk_application_new(application_id.c_str(), G_APPLICATION_HANDLES_OPEN);
 
   g_signal_connect(shell->application, "startup", G_CALLBACK(applicationStartup), shell);
   g_signal_connect(shell->application, "activate", G_CALLBACK(applicationActivate), shell);

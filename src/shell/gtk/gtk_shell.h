@@ -23,7 +23,20 @@ struct AboutPanelInfo;
 struct RgbaImage;
 class AppLifecycle;
 
-// Everything the running shell owns; lives on the main thread until the process ends.
+// Each part's own state, defined in that part's file and made on its first use.
+struct GtkLifecycleState;  // gtk_window.cpp
+struct GtkIpcState;        // gtk_ipc.cpp
+void gtk_free_part(GtkLifecycleState* state);
+void gtk_free_part(GtkIpcState* state);
+struct GtkPartDeleter {
+  template <typename State>
+  void operator()(State* state) const { gtk_free_part(state); }
+};
+
+// Everything the running shell owns. It is touched on the main thread only:
+// GTK, GLib's default main context and WebKit call every callback there (each
+// goes through guard_callback, which checks it in debug builds), so its maps
+// and its parts' states need no lock. It lives until the process ends.
 struct GtkShell {
   GtkApplication* application = nullptr;
   ShellOptions options;
@@ -33,13 +46,12 @@ struct GtkShell {
   std::map<std::string, GtkWindow*> windows;        // by window label
   std::map<std::string, WebKitWebView*> webviews;   // by web-view label
   std::map<std::string, std::string> webview_window;  // web-view label -> window label
-  // Opaque per-part state, owned here so it lives as long as the shell.
-  std::shared_ptr<void> lifecycle_state;
-  std::shared_ptr<void> ipc_state;
-  std::shared_ptr<void> menu_state;  // the installed menu bar, for its shortcuts
+  std::unique_ptr<GtkLifecycleState, GtkPartDeleter> lifecycle;
+  std::unique_ptr<GtkIpcState, GtkPartDeleter> ipc;
+  std::optional<AppMenu> installed_menu;  // for its shortcuts
   int exit_code = 0;
   bool launched = false;             // the first activation has made the windows
-  std::exception_ptr failure;        // a failure caught inside the loop, raised after it
+  std::exception_ptr failure;        // a failure of a start-up step, raised after the loop
 };
 
 // Builds the menu bar model and installs it on the application (gtk_menu.cpp).

@@ -14,6 +14,7 @@
 
 #include "bridge/page_base_address.h"
 #include "definition/app_definition.h"
+#include "shell/gtk/gtk_callback_guard.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/navigation_policy.h"
 #include "shell/page_scripts.h"
@@ -62,8 +63,10 @@ struct WebviewContext {
 // system; queuing keeps the engine's question answered at once and the
 // event's handling off the drag's own stack.
 gboolean dragDropEventDispatch(gpointer data) {
-  std::unique_ptr<DragDropEvent> event(static_cast<DragDropEvent*>(data));
-  return G_SOURCE_REMOVE;
+  return guard_callback([&]() -> gboolean {
+    std::unique_ptr<DragDropEvent> event(static_cast<DragDropEvent*>(data));
+    return G_SOURCE_REMOVE;
+  });
 }
 
 void forwardDragDropEvent(WebviewContext& context, DragDropEvent::Kind kind, std::vector<std::string> paths) {
@@ -81,29 +84,31 @@ void applyPolicy(WebKitPolicyDecision* decision, PolicyAnswer answer) {
 
 gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                              gpointer data) {
-  auto& context = *static_cast<WebviewContext*>(data);
-  switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
-      WebKitNavigationAction* action =
-          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      NavigationRules rules;
-      rules.webview_registered = context.shell->webviews.contains(context.label);
-      // A download-marked navigation never gets here: WebKitGTK starts it as a download (cancelled there).
-      applyPolicy(decision, decide_navigation_policy({uri ? uri : "", false}, rules));
-      return TRUE;
+  return guard_callback([&]() -> gboolean {
+    auto& context = *static_cast<WebviewContext*>(data);
+    switch (type) {
+      case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        NavigationRules rules;
+        rules.webview_registered = context.shell->webviews.contains(context.label);
+        // A download-marked navigation never gets here: WebKitGTK starts it as a download (cancelled there).
+        applyPolicy(decision, decide_navigation_policy({uri ? uri : "", false}, rules));
+        return TRUE;
+      }
+      case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        applyPolicy(decision, decide_new_window());
+        return TRUE;
+      case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        // Ignored, a response the engine cannot show neither downloads nor replaces the page.
+        applyPolicy(decision, decide_response_policy(webkit_response_policy_decision_is_mime_type_supported(response)));
+        return TRUE;
+      }
     }
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-      applyPolicy(decision, decide_new_window());
-      return TRUE;
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      // Ignored, a response the engine cannot show neither downloads nor replaces the page.
-      applyPolicy(decision, decide_response_policy(webkit_response_policy_decision_is_mime_type_supported(response)));
-      return TRUE;
-    }
-  }
-  return FALSE;
+    return FALSE;
+  });
 }
 
 ContextMenuEntry contextMenuEntry(WebKitContextMenuAction action) {
@@ -133,29 +138,37 @@ ContextMenuEntry contextMenuEntry(WebKitContextMenuAction action) {
 
 // The engine's menu, without the entries that would open a window or download.
 gboolean webViewContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
-  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
-  for (GList* item = items; item; item = item->next) {
-    auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
-    if (!keep_context_menu_entry(contextMenuEntry(webkit_context_menu_item_get_stock_action(entry))))
-      webkit_context_menu_remove(menu, entry);
-  }
-  g_list_free(items);
-  return FALSE;
+  return guard_callback([&]() -> gboolean {
+    GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+    for (GList* item = items; item; item = item->next) {
+      auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
+      if (!keep_context_menu_entry(contextMenuEntry(webkit_context_menu_item_get_stock_action(entry))))
+        webkit_context_menu_remove(menu, entry);
+    }
+    g_list_free(items);
+    return FALSE;
+  });
 }
 
 // `window.open` comes here without a new-window decision: no web view is given, nothing opens.
-GtkWidget* webViewCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+GtkWidget* webViewCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return guard_callback([]() -> GtkWidget* { return nullptr; });
+}
 
 void webContextDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
-  if (decide_download() == PolicyAnswer::Cancel) webkit_download_cancel(download);
+  guard_callback([&] {
+    if (decide_download() == PolicyAnswer::Cancel) webkit_download_cancel(download);
+  });
 }
 
 void webViewWebProcessTerminated(WebKitWebView* webview, WebKitWebProcessTerminationReason, gpointer data) {
-  auto& context = *static_cast<WebviewContext*>(data);
-  // Reload only a web view the shell still holds, found by its label; no limit on repeats.
-  auto found = context.shell->webviews.find(context.label);
-  if (found == context.shell->webviews.end() || found->second != webview) return;
-  webkit_web_view_reload(webview);
+  guard_callback([&] {
+    auto& context = *static_cast<WebviewContext*>(data);
+    // Reload only a web view the shell still holds, found by its label; no limit on repeats.
+    auto found = context.shell->webviews.find(context.label);
+    if (found == context.shell->webviews.end() || found->second != webview) return;
+    webkit_web_view_reload(webview);
+  });
 }
 
 // Counts clicks the way a browser sets `detail`: presses of one button close
@@ -180,40 +193,42 @@ int countClick(WebviewContext& context, const GdkEventButton* event) {
 // Buttons 8 and 9 would make the engine go back or forward; the page gets
 // synthetic mousedown/mouseup events with buttons 3 and 4 instead.
 gboolean webViewButtonEvent(GtkWidget* widget, GdkEventButton* event, gpointer data) {
-  const std::optional<int> button = page_button_of_x11_button(event->button);
-  if (!button) return FALSE;
-  auto& context = *static_cast<WebviewContext*>(data);
-  // GDK adds a 2- or 3-press event after the plain press; the plain press already counted it.
-  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
+  return guard_callback([&]() -> gboolean {
+    const std::optional<int> button = page_button_of_x11_button(event->button);
+    if (!button) return FALSE;
+    auto& context = *static_cast<WebviewContext*>(data);
+    // GDK adds a 2- or 3-press event after the plain press; the plain press already counted it.
+    if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
 
-  const bool press = event->type == GDK_BUTTON_PRESS;
-  bool& held = *button == 3 ? context.back_down : context.forward_down;
-  held = press;
+    const bool press = event->type == GDK_BUTTON_PRESS;
+    bool& held = *button == 3 ? context.back_down : context.forward_down;
+    held = press;
 
-  auto* webview = WEBKIT_WEB_VIEW(widget);
-  const double zoom = webkit_web_view_get_zoom_level(webview);
-  const double scale = zoom > 0 ? zoom : 1.0;
-  OtherMouseButtonEvent page_event;
-  page_event.press = press;
-  page_event.button = *button;
-  page_event.buttons = page_buttons({.primary = (event->state & GDK_BUTTON1_MASK) != 0,
-                                     .secondary = (event->state & GDK_BUTTON3_MASK) != 0,
-                                     .auxiliary = (event->state & GDK_BUTTON2_MASK) != 0,
-                                     .back = context.back_down,
-                                     .forward = context.forward_down});
-  page_event.click_count = page_event.press ? countClick(context, event) : std::max(context.click_count, 1);
-  page_event.client_x = event->x / scale;
-  page_event.client_y = event->y / scale;
-  page_event.screen_x = event->x_root;
-  page_event.screen_y = event->y_root;
-  page_event.ctrl = (event->state & GDK_CONTROL_MASK) != 0;
-  page_event.meta = (event->state & (GDK_META_MASK | GDK_SUPER_MASK)) != 0;
-  page_event.shift = (event->state & GDK_SHIFT_MASK) != 0;
-  page_event.alt = (event->state & GDK_MOD1_MASK) != 0;
-  const std::string script = other_mouse_button_script(page_event);
-  webkit_web_view_evaluate_javascript(webview, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
-  return TRUE;
+    auto* webview = WEBKIT_WEB_VIEW(widget);
+    const double zoom = webkit_web_view_get_zoom_level(webview);
+    const double scale = zoom > 0 ? zoom : 1.0;
+    OtherMouseButtonEvent page_event;
+    page_event.press = press;
+    page_event.button = *button;
+    page_event.buttons = page_buttons({.primary = (event->state & GDK_BUTTON1_MASK) != 0,
+                                       .secondary = (event->state & GDK_BUTTON3_MASK) != 0,
+                                       .auxiliary = (event->state & GDK_BUTTON2_MASK) != 0,
+                                       .back = context.back_down,
+                                       .forward = context.forward_down});
+    page_event.click_count = page_event.press ? countClick(context, event) : std::max(context.click_count, 1);
+    page_event.client_x = event->x / scale;
+    page_event.client_y = event->y / scale;
+    page_event.screen_x = event->x_root;
+    page_event.screen_y = event->y_root;
+    page_event.ctrl = (event->state & GDK_CONTROL_MASK) != 0;
+    page_event.meta = (event->state & (GDK_META_MASK | GDK_SUPER_MASK)) != 0;
+    page_event.shift = (event->state & GDK_SHIFT_MASK) != 0;
+    page_event.alt = (event->state & GDK_MOD1_MASK) != 0;
+    const std::string script = other_mouse_button_script(page_event);
+    webkit_web_view_evaluate_javascript(webview, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+    return TRUE;
+  });
 }
 
 std::vector<std::string> droppedPaths(GtkSelectionData* selection) {
@@ -249,82 +264,100 @@ void requestDragData(GtkWidget* widget, WebviewContext& context, GdkDragContext*
 // Every drag over the web view is the shell's: the engine never sees it, so
 // the page gets no native drag or drop events.
 gboolean webViewDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time, gpointer data) {
-  auto& context = *static_cast<WebviewContext*>(data);
-  context.leave_pending = false;
-  context.drag_x = x;
-  context.drag_y = y;
-  if (!context.drag_inside) {
-    context.drag_inside = true;
-    requestDragData(widget, context, drag, time);
-  } else {
-    forwardDragDropEvent(context, DragDropEvent::Kind::Over, {});
-  }
-  gdk_drag_status(drag, GDK_ACTION_COPY, time);
-  return TRUE;
+  return guard_callback([&]() -> gboolean {
+    auto& context = *static_cast<WebviewContext*>(data);
+    context.leave_pending = false;
+    context.drag_x = x;
+    context.drag_y = y;
+    if (!context.drag_inside) {
+      context.drag_inside = true;
+      requestDragData(widget, context, drag, time);
+    } else {
+      forwardDragDropEvent(context, DragDropEvent::Kind::Over, {});
+    }
+    gdk_drag_status(drag, GDK_ACTION_COPY, time);
+    return TRUE;
+  });
 }
 
 gboolean webViewDragDrop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time, gpointer data) {
-  auto& context = *static_cast<WebviewContext*>(data);
-  context.leave_pending = false;
-  context.drop_requested = true;
-  context.drag_x = x;
-  context.drag_y = y;
-  requestDragData(widget, context, drag, time);
-  return TRUE;
+  return guard_callback([&]() -> gboolean {
+    auto& context = *static_cast<WebviewContext*>(data);
+    context.leave_pending = false;
+    context.drop_requested = true;
+    context.drag_x = x;
+    context.drag_y = y;
+    requestDragData(widget, context, drag, time);
+    return TRUE;
+  });
 }
 
 void webViewDragDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint, GtkSelectionData* selection, guint,
                              guint time, gpointer data) {
-  auto& context = *static_cast<WebviewContext*>(data);
-  g_signal_stop_emission_by_name(widget, "drag-data-received");
-  std::vector<std::string> paths = droppedPaths(selection);
-  if (context.drop_requested) {
-    context.drop_requested = false;
-    context.drag_inside = false;
-    forwardDragDropEvent(context, DragDropEvent::Kind::Drop, std::move(paths));
-    gtk_drag_finish(drag, TRUE, FALSE, time);
-    return;
-  }
-  forwardDragDropEvent(context, DragDropEvent::Kind::Enter, std::move(paths));
+  guard_callback([&] {
+    auto& context = *static_cast<WebviewContext*>(data);
+    g_signal_stop_emission_by_name(widget, "drag-data-received");
+    std::vector<std::string> paths = droppedPaths(selection);
+    if (context.drop_requested) {
+      context.drop_requested = false;
+      context.drag_inside = false;
+      forwardDragDropEvent(context, DragDropEvent::Kind::Drop, std::move(paths));
+      gtk_drag_finish(drag, TRUE, FALSE, time);
+      return;
+    }
+    forwardDragDropEvent(context, DragDropEvent::Kind::Enter, std::move(paths));
+  });
 }
 
 // Holds a reference on the web view, so its context outlives this wait.
 gboolean dragLeaveIdle(gpointer data) {
-  auto* found = static_cast<WebviewContext*>(g_object_get_data(G_OBJECT(data), kContextKey));
-  if (!found) return G_SOURCE_REMOVE;
-  WebviewContext& context = *found;
-  if (context.leave_pending) {
-    context.leave_pending = false;
-    context.drag_inside = false;
-    forwardDragDropEvent(context, DragDropEvent::Kind::Leave, {});
-  }
-  return G_SOURCE_REMOVE;
+  return guard_callback([&]() -> gboolean {
+    auto* found = static_cast<WebviewContext*>(g_object_get_data(G_OBJECT(data), kContextKey));
+    if (!found) return G_SOURCE_REMOVE;
+    WebviewContext& context = *found;
+    if (context.leave_pending) {
+      context.leave_pending = false;
+      context.drag_inside = false;
+      forwardDragDropEvent(context, DragDropEvent::Kind::Leave, {});
+    }
+    return G_SOURCE_REMOVE;
+  });
 }
 
 void webViewDragLeave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) {
-  auto& context = *static_cast<WebviewContext*>(data);
-  g_signal_stop_emission_by_name(widget, "drag-leave");
-  // GTK sends a leave before every drop: report it only when no drop follows.
-  context.leave_pending = true;
-  g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, dragLeaveIdle, g_object_ref(widget), g_object_unref);
+  guard_callback([&] {
+    auto& context = *static_cast<WebviewContext*>(data);
+    g_signal_stop_emission_by_name(widget, "drag-leave");
+    // GTK sends a leave before every drop: report it only when no drop follows.
+    context.leave_pending = true;
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, dragLeaveIdle, g_object_ref(widget), g_object_unref);
+  });
 }
 
 // A destroyed web view leaves the registry, so nothing reaches it by its label.
 void webViewDestroy(GtkWidget* widget, gpointer data) {
-  auto& context = *static_cast<WebviewContext*>(data);
-  GtkShell& shell = *context.shell;
-  auto found = shell.webviews.find(context.label);
-  if (found == shell.webviews.end() || GTK_WIDGET(found->second) != widget) return;
-  shell.webviews.erase(found);
-  shell.webview_window.erase(context.label);
+  guard_callback([&] {
+    auto& context = *static_cast<WebviewContext*>(data);
+    GtkShell& shell = *context.shell;
+    auto found = shell.webviews.find(context.label);
+    if (found == shell.webviews.end() || GTK_WIDGET(found->second) != widget) return;
+    shell.webviews.erase(found);
+    shell.webview_window.erase(context.label);
+  });
+}
+
+void freeWebviewContext(gpointer data) {
+  guard_callback([&] { delete static_cast<WebviewContext*>(data); });
 }
 
 // The web view takes the focus once it sits in its window.
 void webViewHierarchyChanged(GtkWidget* widget, GtkWidget*, gpointer) {
-  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
-  if (!gtk_widget_is_toplevel(toplevel)) return;
-  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(webViewHierarchyChanged), nullptr);
-  gtk_widget_grab_focus(widget);
+  guard_callback([&] {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+    if (!gtk_widget_is_toplevel(toplevel)) return;
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(webViewHierarchyChanged), nullptr);
+    gtk_widget_grab_focus(widget);
+  });
 }
 
 void addDocumentStartScript(WebKitUserContentManager* manager, const PageScript& page_script) {
@@ -443,8 +476,7 @@ WebKitWebView* gtk_create_webview(GtkShell& shell, const std::string& window_lab
   context->shell = &shell;
   context->label = settings.label;
   context->window_label = window_label;
-  g_object_set_data_full(G_OBJECT(webview), kContextKey, context,
-                         [](gpointer data) { delete static_cast<WebviewContext*>(data); });
+  g_object_set_data_full(G_OBJECT(webview), kContextKey, context, freeWebviewContext);
   connectHandlers(webview, context);
   gtk_watch_committed_loads(shell, webview, settings.label);
   if (webview_settings.take_focus)

@@ -13,6 +13,7 @@
 #include "definition/app_definition.h"
 #include "shell/about_panel.h"
 #include "shell/app_lifecycle.h"
+#include "shell/gtk/gtk_callback_guard.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/key_routing.h"
 #include "shell/window_placement.h"
@@ -38,20 +39,30 @@ class GtkLifecyclePlatform final : public LifecyclePlatform {
   AppLifecycle* lifecycle = nullptr;
 
  private:
+  static gboolean runPendingIdle(gpointer data);
+
   GtkShell& shell_;
   guint idle_source_ = 0;
   GtkWidget* about_dialog_ = nullptr;  // at most one, as on other systems
 };
 
-struct LifecycleState {
-  explicit LifecycleState(GtkShell& shell) : platform(shell), lifecycle(platform) { platform.lifecycle = &lifecycle; }
+}  // namespace
+
+struct GtkLifecycleState {
+  explicit GtkLifecycleState(GtkShell& shell) : platform(shell), lifecycle(platform) {
+    platform.lifecycle = &lifecycle;
+  }
   GtkLifecyclePlatform platform;
   AppLifecycle lifecycle;
 };
 
-LifecycleState& lifecycleState(GtkShell& shell) {
-  if (!shell.lifecycle_state) shell.lifecycle_state = std::make_shared<LifecycleState>(shell);
-  return *static_cast<LifecycleState*>(shell.lifecycle_state.get());
+void gtk_free_part(GtkLifecycleState* state) { delete state; }
+
+namespace {
+
+GtkLifecycleState& lifecycleState(GtkShell& shell) {
+  if (!shell.lifecycle) shell.lifecycle.reset(new GtkLifecycleState(shell));
+  return *shell.lifecycle;
 }
 
 struct WindowContext {
@@ -59,22 +70,19 @@ struct WindowContext {
   std::string label;
 };
 
-gboolean runPendingIdle(gpointer data) {
-  static_cast<AppLifecycle*>(data)->run_pending();
-  return G_SOURCE_REMOVE;
+gboolean GtkLifecyclePlatform::runPendingIdle(gpointer data) {
+  return guard_callback([&]() -> gboolean {
+    auto* platform = static_cast<GtkLifecyclePlatform*>(data);
+    platform->idle_source_ = 0;
+    platform->lifecycle->run_pending();
+    return G_SOURCE_REMOVE;
+  });
 }
 
 void GtkLifecyclePlatform::schedule_pending() {
   // Each pass handles what was queued before it; one idle source per pass is enough.
   if (idle_source_) return;
-  idle_source_ = g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE,
-      [](gpointer data) -> gboolean {
-        auto* platform = static_cast<GtkLifecyclePlatform*>(data);
-        platform->idle_source_ = 0;
-        return runPendingIdle(platform->lifecycle);
-      },
-      this, nullptr);
+  idle_source_ = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, runPendingIdle, this, nullptr);
 }
 
 void GtkLifecyclePlatform::destroy_window(const std::string& label) {
@@ -120,27 +128,33 @@ void GtkLifecyclePlatform::clean_up() {
 }
 
 gboolean windowDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
-  auto* context = static_cast<WindowContext*>(data);
-  // Never closed in place: the close request travels the lifecycle's road.
-  return !gtk_lifecycle(*context->shell).window_should_close(context->label);
+  return guard_callback([&]() -> gboolean {
+    auto* context = static_cast<WindowContext*>(data);
+    // Never closed in place: the close request travels the lifecycle's road.
+    return !gtk_lifecycle(*context->shell).window_should_close(context->label);
+  });
 }
 
 void windowDestroyed(GtkWidget*, gpointer data) {
-  auto* context = static_cast<WindowContext*>(data);
-  GtkShell& shell = *context->shell;
-  shell.windows.erase(context->label);
-  for (auto it = shell.webview_window.begin(); it != shell.webview_window.end();) {
-    if (it->second != context->label) {
-      ++it;
-      continue;
+  guard_callback([&] {
+    auto* context = static_cast<WindowContext*>(data);
+    GtkShell& shell = *context->shell;
+    shell.windows.erase(context->label);
+    for (auto it = shell.webview_window.begin(); it != shell.webview_window.end();) {
+      if (it->second != context->label) {
+        ++it;
+        continue;
+      }
+      shell.webviews.erase(it->first);
+      it = shell.webview_window.erase(it);
     }
-    shell.webviews.erase(it->first);
-    it = shell.webview_window.erase(it);
-  }
-  gtk_lifecycle(shell).window_destroyed(context->label);
+    gtk_lifecycle(shell).window_destroyed(context->label);
+  });
 }
 
-void freeWindowContext(gpointer data, GClosure*) { delete static_cast<WindowContext*>(data); }
+void freeWindowContext(gpointer data, GClosure*) {
+  guard_callback([&] { delete static_cast<WindowContext*>(data); });
+}
 
 std::optional<MonitorArea> primaryMonitorArea() {
   GdkDisplay* display = gdk_display_get_default();
@@ -175,26 +189,28 @@ constexpr const char* kShellKey = "ozc-shell";
 // key and hands the ones the page leaves back to the window, declining them
 // on that second pass.
 gboolean shellWindowKeyPress(GtkWidget* widget, GdkEventKey* event) {
-  GtkWindow* window = GTK_WINDOW(widget);
-  auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(widget), kShellKey));
-  const std::optional<MenuAction> shortcut = shell ? gtk_shortcut_action(*shell, event) : std::nullopt;
-  const std::optional<KeyStep> taken = route_key_press(shortcut, [&](KeyStep step) -> bool {
-    switch (step) {
-      case KeyStep::FocusWidget:
-        return gtk_window_propagate_key_event(window, event);
-      case KeyStep::Shortcuts:
-        return gtk_window_activate_key(window, event);
-      // What GtkWindow's parent classes do with a key: the window's key bindings.
-      case KeyStep::Bindings:
-        return gtk_bindings_activate_event(G_OBJECT(widget), event);
-    }
-    return false;
+  return guard_callback([&]() -> gboolean {
+    GtkWindow* window = GTK_WINDOW(widget);
+    auto* shell = static_cast<GtkShell*>(g_object_get_data(G_OBJECT(widget), kShellKey));
+    const std::optional<MenuAction> shortcut = shell ? gtk_shortcut_action(*shell, event) : std::nullopt;
+    const std::optional<KeyStep> taken = route_key_press(shortcut, [&](KeyStep step) -> bool {
+      switch (step) {
+        case KeyStep::FocusWidget:
+          return gtk_window_propagate_key_event(window, event);
+        case KeyStep::Shortcuts:
+          return gtk_window_activate_key(window, event);
+        // What GtkWindow's parent classes do with a key: the window's key bindings.
+        case KeyStep::Bindings:
+          return gtk_bindings_activate_event(G_OBJECT(widget), event);
+      }
+      return false;
+    });
+    return taken ? TRUE : FALSE;
   });
-  return taken ? TRUE : FALSE;
 }
 
 void shellWindowClassInit(gpointer window_class, gpointer) {
-  GTK_WIDGET_CLASS(window_class)->key_press_event = shellWindowKeyPress;
+  guard_callback([&] { GTK_WIDGET_CLASS(window_class)->key_press_event = shellWindowKeyPress; });
 }
 
 // The application window with the key order above; registered once, as GLib types are.

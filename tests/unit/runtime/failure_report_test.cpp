@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <exception>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "runtime/thread_identity.h"
@@ -100,6 +105,94 @@ TEST(FailureReportDeathTest, BacktraceSettingReplacesTheNote) {
         std::exit(0);
       },
       testing::ExitedWithCode(0), AllOf(HasSubstr(std::string(kNote)), Not(HasSubstr("stack backtrace"))));
+}
+
+// What a handler makes of the exception it caught: reported once, at the
+// handler's position unless it already carries one, and handed on as a Failure.
+TEST(ReportCurrentExceptionTest, ReportsOnceAndGivesAFailure) {
+  const auto here = std::source_location::current();
+  struct Case {
+    const char* name;
+    std::exception_ptr raised;
+    std::string message;
+    bool reported_here;
+  };
+  const Failure earlier("raised and reported earlier", std::source_location::current());
+  const Case cases[] = {
+      {"failure", std::make_exception_ptr(earlier), "raised and reported earlier", false},
+      {"exception", std::make_exception_ptr(std::runtime_error("plain error")), "plain error", true},
+      {"other", std::make_exception_ptr(42), "unknown failure", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    std::optional<Failure> given;
+    try {
+      std::rethrow_exception(c.raised);
+    } catch (...) {
+      given.emplace(report_current_exception(here));
+    }
+    const std::string written = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->what(), c.message);
+    EXPECT_EQ(given->where().line(), c.reported_here ? here.line() : earlier.where().line());
+    if (c.reported_here) {
+      EXPECT_EQ(count(written, "thread '"), 1u) << written;
+      EXPECT_THAT(written, HasSubstr(":" + std::to_string(here.line()) + ":" + std::to_string(here.column()) +
+                                     ":\n" + c.message + "\n"));
+    } else {
+      EXPECT_EQ(written, "");
+    }
+  }
+}
+
+TEST(ReportCurrentExceptionDeathTest, OutOfMemoryTakesItsOwnRoad) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        try {
+          throw std::bad_alloc();
+        } catch (...) {
+          report_current_exception(std::source_location::current());
+        }
+      },
+      testing::KilledBySignal(SIGABRT),
+      AllOf(HasSubstr("fatal runtime error: memory allocation failed\n"), Not(HasSubstr("failed at"))));
+}
+
+// A failure at a C frame is reported, naming the thread and the position, and
+// then the process ends instead of unwinding on.
+TEST(FailAtCBoundaryDeathTest, ReportsThenAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto here = std::source_location::current();
+  const std::string position = std::string(here.file_name()) + ":" + std::to_string(here.line()) + ":";
+  EXPECT_EXIT(
+      {
+        set_current_thread_name("main");
+        try {
+          throw std::runtime_error("thrown inside a callback");
+        } catch (...) {
+          fail_at_c_boundary(here);
+        }
+      },
+      testing::KilledBySignal(SIGABRT),
+      testing::ContainsRegex("thread 'main' \\([0-9]+\\) failed at " + position +
+                             "[0-9]+:\n"
+                             "thrown inside a callback\n"
+                             "(.|\n)*fatal runtime error: a failure cannot unwind through a C frame\n"));
+  // A Failure was reported when it was raised: only the fatal line follows.
+  EXPECT_EXIT(
+      {
+        try {
+          fail("raised inside a callback");
+        } catch (...) {
+          fail_at_c_boundary(here);
+        }
+      },
+      testing::KilledBySignal(SIGABRT), testing::Truly([](const std::string& written) {
+        return count(written, "failed at") == 1 && written.find("raised inside a callback\n") != std::string::npos &&
+               written.ends_with("fatal runtime error: a failure cannot unwind through a C frame\n");
+      }));
 }
 
 }  // namespace
