@@ -57,26 +57,7 @@ ThreadScope::ThreadScope(std::uint64_t number, std::string_view name)
   set_os_thread_name(name);
 }
 
-Failure failure_at_thread_boundary() {
-  try {
-    throw;
-  } catch (const Failure& failure) {
-    return failure;  // reported when it was raised
-  } catch (const PositionedError& error) {
-    report_failure(error.what(), error.where());
-    return Failure(error.what(), error.where());
-  } catch (const std::bad_alloc&) {
-    fatal_runtime_error("memory allocation failed");
-  } catch (const std::exception& error) {
-    const auto where = std::source_location::current();
-    report_failure(error.what(), where);
-    return Failure(error.what(), where);
-  } catch (...) {
-    const auto where = std::source_location::current();
-    report_failure("unknown failure", where);
-    return Failure("unknown failure", where);
-  }
-}
+Failure failure_at_thread_boundary() { return report_current_exception(); }
 
 void join_native_thread(pthread_t thread, const NativeThreadCalls& calls) {
   if (const int error = calls.join(thread, nullptr); error != 0)

@@ -101,6 +101,10 @@ Failure report_current_exception(std::source_location where) {
     throw;
   } catch (const Failure& failure) {
     return failure;
+  } catch (const PositionedError& error) {
+    // Raised where it could not be reported: reported at its own position.
+    report_failure(error.what(), error.where());
+    return Failure(error.what(), error.where());
   } catch (const std::bad_alloc&) {
     fatal_runtime_error("memory allocation failed");
   } catch (const std::exception& error) {

@@ -60,11 +60,12 @@ std::string os_error_text(int error_number);
 // Ends the process after an error inside the run time itself.
 [[noreturn]] void fatal_runtime_error(std::string_view what);
 
-// For a handler of a caught exception: reports it at `where` unless it is a
-// `Failure` (reported when it was raised) and gives it back as a `Failure`,
+// For a handler of a caught exception: reports it at `where` (a
+// `PositionedError` at its own position) unless it is a `Failure` (reported
+// when it was raised), and gives it back as a `Failure`,
 // so that whoever carries it on does not report it again. Running out of
 // memory takes the out-of-memory road instead and ends the process.
-Failure report_current_exception(std::source_location where);
+Failure report_current_exception(std::source_location where = std::source_location::current());
 
 // For a failure that reached a C frame, which no exception may unwind
 // through: reports it as above, then ends the process.

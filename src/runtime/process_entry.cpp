@@ -27,15 +27,8 @@ bool run_main_routine(const std::function<void()>& main_routine) {
   try {
     main_routine();
     return true;
-  } catch (const Failure&) {
-    return false;  // reported when it was raised
-  } catch (const std::bad_alloc&) {
-    fatal_runtime_error("memory allocation failed");
-  } catch (const std::exception& error) {
-    report_failure(error.what(), std::source_location::current());
-    return false;
   } catch (...) {
-    report_failure("unknown failure", std::source_location::current());
+    report_current_exception();
     return false;
   }
 }

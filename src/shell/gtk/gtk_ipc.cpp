@@ -61,7 +61,7 @@ struct MessageHandlerContext {
   std::string webview_label;
 };
 
-GtkIpcState& ipcState(GtkShell& shell) {
+GtkIpcState& ipc_state_of(GtkShell& shell) {
   if (shell.ipc) return *shell.ipc;
   std::unique_ptr<GtkIpcState, GtkPartDeleter> state(new GtkIpcState());
   IpcGate& gate = state->gate;
@@ -85,7 +85,7 @@ GtkIpcState& ipcState(GtkShell& shell) {
   return *shell.ipc;
 }
 
-std::optional<std::string> labelOfWebView(const GtkShell& shell, WebKitWebView* webview) {
+std::optional<std::string> label_of_webview(const GtkShell& shell, WebKitWebView* webview) {
   if (!webview) return std::nullopt;
   for (const auto& [label, candidate] : shell.webviews)
     if (candidate == webview) return label;
@@ -96,7 +96,7 @@ void collectHeader(const char* name, const char* value, gpointer data) {
   guard_callback([&] { static_cast<HeaderList*>(data)->add(name, value); });
 }
 
-SchemeRequest schemeRequestFrom(WebKitURISchemeRequest* request, PageState* page) {
+SchemeRequest scheme_request_from(WebKitURISchemeRequest* request, PageState* page) {
   SchemeRequest read;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   read.method = method ? method : "GET";
@@ -169,11 +169,11 @@ class EngineSchemeResponder final : public SchemeResponder,
 void ipcSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer data) {
   guard_callback([&] {
     auto& shell = *static_cast<GtkShell*>(data);
-    GtkIpcState& state = ipcState(shell);
+    GtkIpcState& state = ipc_state_of(shell);
     run_recovering(
         [&] {
           const std::optional<std::string> label =
-              labelOfWebView(shell, webkit_uri_scheme_request_get_web_view(request));
+              label_of_webview(shell, webkit_uri_scheme_request_get_web_view(request));
           std::optional<std::string_view> label_view;
           PageState* page = nullptr;
           if (label) {
@@ -181,7 +181,7 @@ void ipcSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer data) {
             page = &state.pages[*label];
           }
           handle_ipc_scheme_request(
-              state.gate, label_view, schemeRequestFrom(request, page),
+              state.gate, label_view, scheme_request_from(request, page),
               std::make_shared<EngineSchemeResponder>(request, page ? &page->withheld : nullptr));
         },
         [&](const std::exception& e) {
@@ -202,7 +202,7 @@ void answer_app_asset_request(GtkShell& shell, WebKitURISchemeRequest* request) 
   if (shell.definition->assets) asset = shell.definition->assets->get_asset(path);
   if (!asset) {
     // The engine shows the answer as the page: the address stays out of it.
-    ipcState(shell).log_lines.write(GtkLogLines::Kind::NoPageFile, "ozc: no page file " + escape_for_log(path));
+    ipc_state_of(shell).log_lines.write(GtkLogLines::Kind::NoPageFile, "ozc: no page file " + escape_for_log(path));
     EngineSchemeResponder(request, nullptr).respond(app_asset_not_found());
     return;
   }
@@ -226,7 +226,7 @@ void appAssetSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer dat
 // JSON string literal the engine writes both as escapes: reading that back
 // gives every character, and fails on an unpaired surrogate, which is no text
 // UTF-8 can hold.
-std::optional<std::string> wholeText(JSCValue* value) {
+std::optional<std::string> whole_text(JSCValue* value) {
   gchar* literal = jsc_value_to_json(value, 0);
   if (!literal) return std::nullopt;
   const nlohmann::json text = nlohmann::json::parse(literal, nullptr, /*allow_exceptions=*/false);
@@ -235,12 +235,12 @@ std::optional<std::string> wholeText(JSCValue* value) {
   return text.get<std::string>();
 }
 
-void handleScriptMessage(MessageHandlerContext& context, JSCValue* value) {
+void handle_script_message(MessageHandlerContext& context, JSCValue* value) {
   GtkShell& shell = *context.shell;
-  GtkIpcState& state = ipcState(shell);
+  GtkIpcState& state = ipc_state_of(shell);
   // Only a text can be a call, and only a text that UTF-8 can hold.
   if (!jsc_value_is_string(value)) return;
-  const std::optional<std::string> body = wholeText(value);
+  const std::optional<std::string> body = whole_text(value);
   if (!body) return;
 
   std::optional<std::string_view> label;
@@ -266,9 +266,9 @@ void handleScriptMessage(MessageHandlerContext& context, JSCValue* value) {
 void scriptMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   guard_callback([&] {
     auto& context = *static_cast<MessageHandlerContext*>(data);
-    run_recovering([&] { handleScriptMessage(context, webkit_javascript_result_get_js_value(result)); },
+    run_recovering([&] { handle_script_message(context, webkit_javascript_result_get_js_value(result)); },
                    [&](const std::exception& e) {
-                     ipcState(*context.shell)
+                     ipc_state_of(*context.shell)
                          .log_lines.write(GtkLogLines::Kind::FailedCall,
                                           std::string("ozc: a message on the ipc channel failed: ") + e.what());
                    });
@@ -279,7 +279,7 @@ void webViewLoadChanged(WebKitWebView* webview, WebKitLoadEvent event, gpointer 
   guard_callback([&] {
     if (event != WEBKIT_LOAD_COMMITTED) return;
     auto& context = *static_cast<MessageHandlerContext*>(data);
-    PageState& page = ipcState(*context.shell).pages[context.webview_label];
+    PageState& page = ipc_state_of(*context.shell).pages[context.webview_label];
     const char* uri = webkit_web_view_get_uri(webview);
     page.committed_address = uri ? uri : "";
     page.engine_body_faults = 0;
@@ -293,7 +293,7 @@ void freeMessageHandlerContext(gpointer data, GClosure*) {
 }  // namespace
 
 void gtk_register_ipc_schemes(GtkShell& shell) {
-  ipcState(shell);
+  ipc_state_of(shell);
   const std::string ipc(page_names::kIpcScheme);
   const std::string app_asset(page_names::kAppAssetScheme);
   webkit_web_context_register_uri_scheme(shell.web_context, ipc.c_str(), ipcSchemeRequestReceived, &shell, nullptr);
@@ -315,7 +315,7 @@ void gtk_watch_committed_loads(GtkShell& shell, WebKitWebView* webview, const st
 
 void gtk_attach_ipc_message_handler(GtkShell& shell, WebKitUserContentManager* content_manager,
                                     const std::string& webview_label) {
-  ipcState(shell);
+  ipc_state_of(shell);
   auto* context = new MessageHandlerContext{&shell, webview_label};
   const std::string signal = "script-message-received::" + std::string(page_names::kIpcScheme);
   // Connected before registering, so that no message arrives unhandled.

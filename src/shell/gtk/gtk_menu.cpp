@@ -22,32 +22,32 @@ namespace ozc {
 namespace {
 
 // The label of the window that has the focus, if it is one of the shell's.
-std::optional<std::string> activeWindowLabel(GtkShell& shell) {
+std::optional<std::string> active_window_label(GtkShell& shell) {
   GtkWindow* active = gtk_application_get_active_window(shell.application);
   for (const auto& [label, window] : shell.windows)
     if (window == active) return label;
   return std::nullopt;
 }
 
-GtkWindow* activeWindow(GtkShell& shell) {
-  auto label = activeWindowLabel(shell);
+GtkWindow* active_window(GtkShell& shell) {
+  auto label = active_window_label(shell);
   return label ? shell.windows[*label] : nullptr;
 }
 
-WebKitWebView* focusedWebview(GtkShell& shell) {
-  auto label = activeWindowLabel(shell);
+WebKitWebView* focused_webview(GtkShell& shell) {
+  auto label = active_window_label(shell);
   if (!label) return nullptr;
   for (const auto& [webview_label, window_label] : shell.webview_window)
     if (window_label == *label) return shell.webviews[webview_label];
   return nullptr;
 }
 
-bool windowHasState(GtkWindow* window, GdkWindowState state) {
+bool window_has_state(GtkWindow* window, GdkWindowState state) {
   GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window));
   return native && (gdk_window_get_state(native) & state);
 }
 
-void showAboutPanel(GtkShell& shell) {
+void open_about_panel(GtkShell& shell) {
   const AppDefinition& definition = *shell.definition;
   gtk_lifecycle(shell).show_about_panel(default_about_panel_info(definition.package.name,
                                                                  definition.package.version.to_string(),
@@ -55,38 +55,38 @@ void showAboutPanel(GtkShell& shell) {
                                                                  definition.settings.bundle.copyright));
 }
 
-void hideApplication(GtkShell& shell) {
+void hide_application(GtkShell& shell) {
   for (const auto& [label, window] : shell.windows) gtk_window_iconify(window);
 }
 
 // Other applications' windows are not this application's to hide on Linux.
-void hideOtherApplications(GtkShell&) {}
+void hide_other_applications(GtkShell&) {}
 
-void quitApplication(GtkShell& shell) { gtk_lifecycle(shell).quit(); }
+void quit_application(GtkShell& shell) { gtk_lifecycle(shell).quit(); }
 
-void closeWindow(GtkShell& shell) {
-  if (auto label = activeWindowLabel(shell)) gtk_lifecycle(shell).window_should_close(*label);
+void close_window(GtkShell& shell) {
+  if (auto label = active_window_label(shell)) gtk_lifecycle(shell).window_should_close(*label);
 }
 
-void editInWebview(GtkShell& shell, const char* command) {
-  if (WebKitWebView* webview = focusedWebview(shell)) webkit_web_view_execute_editing_command(webview, command);
+void edit_in_webview(GtkShell& shell, const char* command) {
+  if (WebKitWebView* webview = focused_webview(shell)) webkit_web_view_execute_editing_command(webview, command);
 }
 
-void toggleFullScreen(GtkShell& shell) {
-  GtkWindow* window = activeWindow(shell);
+void toggle_full_screen(GtkShell& shell) {
+  GtkWindow* window = active_window(shell);
   if (!window) return;
-  if (windowHasState(window, GDK_WINDOW_STATE_FULLSCREEN))
+  if (window_has_state(window, GDK_WINDOW_STATE_FULLSCREEN))
     gtk_window_unfullscreen(window);
   else
     gtk_window_fullscreen(window);
 }
 
-void minimizeWindow(GtkShell& shell) {
-  if (GtkWindow* window = activeWindow(shell)) gtk_window_iconify(window);
+void minimize_window(GtkShell& shell) {
+  if (GtkWindow* window = active_window(shell)) gtk_window_iconify(window);
 }
 
-void zoomWindow(GtkShell& shell) {
-  GtkWindow* window = activeWindow(shell);
+void zoom_window(GtkShell& shell) {
+  GtkWindow* window = active_window(shell);
   if (!window) return;
   if (gtk_window_is_maximized(window))
     gtk_window_unmaximize(window);
@@ -101,24 +101,24 @@ struct ActionEntry {
 };
 
 constexpr std::array kActions{
-    ActionEntry{MenuAction::ShowAboutPanel, "about", showAboutPanel},
-    ActionEntry{MenuAction::Hide, "hide", hideApplication},
-    ActionEntry{MenuAction::HideOtherApplications, "hide-others", hideOtherApplications},
-    ActionEntry{MenuAction::Terminate, "quit", quitApplication},
-    ActionEntry{MenuAction::PerformClose, "close-window", closeWindow},
-    ActionEntry{MenuAction::Undo, "undo", [](GtkShell& s) { editInWebview(s, WEBKIT_EDITING_COMMAND_UNDO); }},
-    ActionEntry{MenuAction::Redo, "redo", [](GtkShell& s) { editInWebview(s, WEBKIT_EDITING_COMMAND_REDO); }},
-    ActionEntry{MenuAction::Cut, "cut", [](GtkShell& s) { editInWebview(s, WEBKIT_EDITING_COMMAND_CUT); }},
-    ActionEntry{MenuAction::Copy, "copy", [](GtkShell& s) { editInWebview(s, WEBKIT_EDITING_COMMAND_COPY); }},
-    ActionEntry{MenuAction::Paste, "paste", [](GtkShell& s) { editInWebview(s, WEBKIT_EDITING_COMMAND_PASTE); }},
+    ActionEntry{MenuAction::ShowAboutPanel, "about", open_about_panel},
+    ActionEntry{MenuAction::Hide, "hide", hide_application},
+    ActionEntry{MenuAction::HideOtherApplications, "hide-others", hide_other_applications},
+    ActionEntry{MenuAction::Terminate, "quit", quit_application},
+    ActionEntry{MenuAction::PerformClose, "close-window", close_window},
+    ActionEntry{MenuAction::Undo, "undo", [](GtkShell& s) { edit_in_webview(s, WEBKIT_EDITING_COMMAND_UNDO); }},
+    ActionEntry{MenuAction::Redo, "redo", [](GtkShell& s) { edit_in_webview(s, WEBKIT_EDITING_COMMAND_REDO); }},
+    ActionEntry{MenuAction::Cut, "cut", [](GtkShell& s) { edit_in_webview(s, WEBKIT_EDITING_COMMAND_CUT); }},
+    ActionEntry{MenuAction::Copy, "copy", [](GtkShell& s) { edit_in_webview(s, WEBKIT_EDITING_COMMAND_COPY); }},
+    ActionEntry{MenuAction::Paste, "paste", [](GtkShell& s) { edit_in_webview(s, WEBKIT_EDITING_COMMAND_PASTE); }},
     ActionEntry{MenuAction::SelectAll, "select-all",
-                [](GtkShell& s) { editInWebview(s, WEBKIT_EDITING_COMMAND_SELECT_ALL); }},
-    ActionEntry{MenuAction::ToggleFullScreen, "toggle-full-screen", toggleFullScreen},
-    ActionEntry{MenuAction::PerformMiniaturize, "minimize", minimizeWindow},
-    ActionEntry{MenuAction::PerformZoom, "zoom", zoomWindow},
+                [](GtkShell& s) { edit_in_webview(s, WEBKIT_EDITING_COMMAND_SELECT_ALL); }},
+    ActionEntry{MenuAction::ToggleFullScreen, "toggle-full-screen", toggle_full_screen},
+    ActionEntry{MenuAction::PerformMiniaturize, "minimize", minimize_window},
+    ActionEntry{MenuAction::PerformZoom, "zoom", zoom_window},
 };
 
-const ActionEntry* actionEntry(MenuAction action) {
+const ActionEntry* action_entry(MenuAction action) {
   for (const ActionEntry& entry : kActions)
     if (entry.action == action) return &entry;
   return nullptr;
@@ -137,7 +137,7 @@ void actionActivated(GSimpleAction* action, GVariant*, gpointer data) {
 }
 
 // GTK reads "_" as a mnemonic marker; the stripped label shows every character as it is.
-std::string gtkLabel(std::string_view label) {
+std::string menu_label_text(std::string_view label) {
   std::string escaped;
   for (char c : strip_mnemonic(label)) {
     escaped += c;
@@ -146,7 +146,7 @@ std::string gtkLabel(std::string_view label) {
   return escaped;
 }
 
-GMenuModel* newGMenu(const std::vector<MenuItem>& items) {
+GMenuModel* new_gmenu(const std::vector<MenuItem>& items) {
   GMenu* menu = g_menu_new();
   GMenu* section = g_menu_new();
   // GMenu has no separator item: a separator closes one section and opens the next.
@@ -162,13 +162,13 @@ GMenuModel* newGMenu(const std::vector<MenuItem>& items) {
     }
     GMenuItem* entry = nullptr;
     if (item.submenu_items) {
-      GMenuModel* submenu = newGMenu(*item.submenu_items);
-      entry = g_menu_item_new_submenu(gtkLabel(item.label).c_str(), submenu);
+      GMenuModel* submenu = new_gmenu(*item.submenu_items);
+      entry = g_menu_item_new_submenu(menu_label_text(item.label).c_str(), submenu);
       g_object_unref(submenu);
     } else {
-      const ActionEntry* action = actionEntry(item.action);
+      const ActionEntry* action = action_entry(item.action);
       const std::string detailed = action ? std::string("app.") + action->name : std::string();
-      entry = g_menu_item_new(gtkLabel(item.label).c_str(), action ? detailed.c_str() : nullptr);
+      entry = g_menu_item_new(menu_label_text(item.label).c_str(), action ? detailed.c_str() : nullptr);
     }
     g_menu_append_item(section, entry);
     g_object_unref(entry);
@@ -185,8 +185,8 @@ class GtkMenuBarPlatform final : public MenuBarPlatform {
   void set_main_menu(const AppMenu& menu) override {
     GMenu* bar = g_menu_new();
     for (const Submenu& submenu : menu.submenus) {
-      GMenuModel* model = newGMenu(submenu.items);
-      g_menu_append_submenu(bar, gtkLabel(submenu.title).c_str(), model);
+      GMenuModel* model = new_gmenu(submenu.items);
+      g_menu_append_submenu(bar, menu_label_text(submenu.title).c_str(), model);
       g_object_unref(model);
     }
     gtk_application_set_menubar(shell_.application, G_MENU_MODEL(bar));
@@ -201,7 +201,7 @@ class GtkMenuBarPlatform final : public MenuBarPlatform {
   GtkShell& shell_;
 };
 
-void addActions(GtkShell& shell, const AppMenu& menu) {
+void add_actions(GtkShell& shell, const AppMenu& menu) {
   // Always enabled: nothing greys an item out.
   std::array<GActionEntry, kActions.size()> entries{};
   for (std::size_t i = 0; i < kActions.size(); ++i) entries[i] = {.name = kActions[i].name, .activate = actionActivated};
@@ -209,7 +209,7 @@ void addActions(GtkShell& shell, const AppMenu& menu) {
                                   &shell);
   for (const Submenu& submenu : menu.submenus) {
     for (const MenuItem& item : submenu.items) {
-      const ActionEntry* entry = actionEntry(item.action);
+      const ActionEntry* entry = action_entry(item.action);
       const std::string accelerator = gtk_accelerator(item.shortcut);
       if (!entry || accelerator.empty()) continue;
       const std::string detailed = std::string("app.") + entry->name;
@@ -220,13 +220,13 @@ void addActions(GtkShell& shell, const AppMenu& menu) {
 }
 
 // The labels read the name GLib holds for the application; the first submenu's title is the package's.
-AppMenu defaultAppMenu(const GtkShell& shell) {
+AppMenu default_app_menu(const GtkShell& shell) {
   const char* application_name = g_get_application_name();
   return build_default_app_menu(shell.definition->package.name,
                                 application_name ? std::optional<std::string_view>(application_name) : std::nullopt);
 }
 
-std::optional<Shortcut> shortcutOfKeyEvent(const GdkEventKey* event) {
+std::optional<Shortcut> shortcut_of_key_event(const GdkEventKey* event) {
   // Super arrives as a raw modifier on X11; accelerators are matched on the virtual ones.
   auto state = static_cast<GdkModifierType>(event->state);
   gdk_keymap_add_virtual_modifiers(gdk_keymap_get_for_display(gdk_display_get_default()), &state);
@@ -259,7 +259,7 @@ gboolean panelKeyPress(GtkWidget* panel, GdkEventKey* event, gpointer data) {
 
 std::optional<MenuAction> gtk_shortcut_action(GtkShell& shell, const GdkEventKey* event) {
   if (!shell.installed_menu) return std::nullopt;
-  return shortcut_action(*shell.installed_menu, shortcutOfKeyEvent(event));
+  return shortcut_action(*shell.installed_menu, shortcut_of_key_event(event));
 }
 
 void gtk_attach_panel_shortcuts(GtkShell& shell, GtkWidget* panel) {
@@ -268,8 +268,8 @@ void gtk_attach_panel_shortcuts(GtkShell& shell, GtkWidget* panel) {
 
 void gtk_install_app_menu_bar(GtkShell& shell) {
   if (!shell.options.default_menu) return;
-  AppMenu menu = defaultAppMenu(shell);
-  addActions(shell, menu);
+  AppMenu menu = default_app_menu(shell);
+  add_actions(shell, menu);
   GtkMenuBarPlatform platform(shell);
   install_app_menu_bar(menu, platform);
   shell.installed_menu = std::move(menu);

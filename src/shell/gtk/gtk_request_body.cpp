@@ -33,7 +33,7 @@ void guardedCallFault(int signal_number, siginfo_t* info, void*) {
 }
 
 // No object with a destructor may live in this frame: a fault leaves it by siglongjmp.
-GInputStream* guardedHttpBody(WebKitURISchemeRequest* request, bool& faulted) {
+GInputStream* guarded_http_body(WebKitURISchemeRequest* request, bool& faulted) {
   struct sigaction guard {};
   guard.sa_sigaction = guardedCallFault;
   guard.sa_flags = SA_SIGINFO | SA_ONSTACK;
@@ -61,7 +61,7 @@ GInputStream* guardedHttpBody(WebKitURISchemeRequest* request, bool& faulted) {
 
 std::optional<RawBytes> gtk_read_request_body(WebKitURISchemeRequest* request) {
   bool faulted = false;
-  GInputStream* stream = guardedHttpBody(request, faulted);
+  GInputStream* stream = guarded_http_body(request, faulted);
   if (faulted) return std::nullopt;
   RawBytes body;
   if (!stream) return body;

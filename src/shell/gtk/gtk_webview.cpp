@@ -69,12 +69,12 @@ gboolean dragDropEventDispatch(gpointer data) {
   });
 }
 
-void forwardDragDropEvent(WebviewContext& context, DragDropEvent::Kind kind, std::vector<std::string> paths) {
+void forward_drag_drop_event(WebviewContext& context, DragDropEvent::Kind kind, std::vector<std::string> paths) {
   auto* event = new DragDropEvent{kind, context.window_label, std::move(paths), context.drag_x, context.drag_y};
   g_idle_add(dragDropEventDispatch, event);
 }
 
-void applyPolicy(WebKitPolicyDecision* decision, PolicyAnswer answer) {
+void apply_policy(WebKitPolicyDecision* decision, PolicyAnswer answer) {
   if (answer == PolicyAnswer::Allow) {
     webkit_policy_decision_use(decision);
   } else {
@@ -94,16 +94,16 @@ gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, Web
         NavigationRules rules;
         rules.webview_registered = context.shell->webviews.contains(context.label);
         // A download-marked navigation never gets here: WebKitGTK starts it as a download (cancelled there).
-        applyPolicy(decision, decide_navigation_policy({uri ? uri : "", false}, rules));
+        apply_policy(decision, decide_navigation_policy({uri ? uri : "", false}, rules));
         return TRUE;
       }
       case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-        applyPolicy(decision, decide_new_window());
+        apply_policy(decision, decide_new_window());
         return TRUE;
       case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
         // Ignored, a response the engine cannot show neither downloads nor replaces the page.
-        applyPolicy(decision, decide_response_policy(webkit_response_policy_decision_is_mime_type_supported(response)));
+        apply_policy(decision, decide_response_policy(webkit_response_policy_decision_is_mime_type_supported(response)));
         return TRUE;
       }
     }
@@ -111,7 +111,7 @@ gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, Web
   });
 }
 
-ContextMenuEntry contextMenuEntry(WebKitContextMenuAction action) {
+ContextMenuEntry context_menu_entry(WebKitContextMenuAction action) {
   switch (action) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
       return ContextMenuEntry::OpenLinkInNewWindow;
@@ -142,7 +142,7 @@ gboolean webViewContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, 
     GList* items = g_list_copy(webkit_context_menu_get_items(menu));
     for (GList* item = items; item; item = item->next) {
       auto* entry = WEBKIT_CONTEXT_MENU_ITEM(item->data);
-      if (!keep_context_menu_entry(contextMenuEntry(webkit_context_menu_item_get_stock_action(entry))))
+      if (!keep_context_menu_entry(context_menu_entry(webkit_context_menu_item_get_stock_action(entry))))
         webkit_context_menu_remove(menu, entry);
     }
     g_list_free(items);
@@ -173,7 +173,7 @@ void webViewWebProcessTerminated(WebKitWebView* webview, WebKitWebProcessTermina
 
 // Counts clicks the way a browser sets `detail`: presses of one button close
 // in time and place.
-int countClick(WebviewContext& context, const GdkEventButton* event) {
+int count_click(WebviewContext& context, const GdkEventButton* event) {
   gint double_click_time = 400;
   gint double_click_distance = 5;
   g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &double_click_time, "gtk-double-click-distance",
@@ -215,7 +215,7 @@ gboolean webViewButtonEvent(GtkWidget* widget, GdkEventButton* event, gpointer d
                                        .auxiliary = (event->state & GDK_BUTTON2_MASK) != 0,
                                        .back = context.back_down,
                                        .forward = context.forward_down});
-    page_event.click_count = page_event.press ? countClick(context, event) : std::max(context.click_count, 1);
+    page_event.click_count = page_event.press ? count_click(context, event) : std::max(context.click_count, 1);
     page_event.client_x = event->x / scale;
     page_event.client_y = event->y / scale;
     page_event.screen_x = event->x_root;
@@ -231,7 +231,7 @@ gboolean webViewButtonEvent(GtkWidget* widget, GdkEventButton* event, gpointer d
   });
 }
 
-std::vector<std::string> droppedPaths(GtkSelectionData* selection) {
+std::vector<std::string> dropped_paths(GtkSelectionData* selection) {
   std::vector<std::string> paths;
   gchar** uris = gtk_selection_data_get_uris(selection);
   if (!uris) return paths;
@@ -245,7 +245,7 @@ std::vector<std::string> droppedPaths(GtkSelectionData* selection) {
 }
 
 // Asks the drag source for its file list, or reports at once when it offers none.
-void requestDragData(GtkWidget* widget, WebviewContext& context, GdkDragContext* drag, guint time) {
+void request_drag_data(GtkWidget* widget, WebviewContext& context, GdkDragContext* drag, guint time) {
   GdkAtom target = gtk_drag_dest_find_target(widget, drag, nullptr);
   if (target != GDK_NONE) {
     gtk_drag_get_data(widget, drag, target, time);
@@ -254,10 +254,10 @@ void requestDragData(GtkWidget* widget, WebviewContext& context, GdkDragContext*
   if (context.drop_requested) {
     context.drop_requested = false;
     context.drag_inside = false;
-    forwardDragDropEvent(context, DragDropEvent::Kind::Drop, {});
+    forward_drag_drop_event(context, DragDropEvent::Kind::Drop, {});
     gtk_drag_finish(drag, TRUE, FALSE, time);
   } else {
-    forwardDragDropEvent(context, DragDropEvent::Kind::Enter, {});
+    forward_drag_drop_event(context, DragDropEvent::Kind::Enter, {});
   }
 }
 
@@ -271,9 +271,9 @@ gboolean webViewDragMotion(GtkWidget* widget, GdkDragContext* drag, gint x, gint
     context.drag_y = y;
     if (!context.drag_inside) {
       context.drag_inside = true;
-      requestDragData(widget, context, drag, time);
+      request_drag_data(widget, context, drag, time);
     } else {
-      forwardDragDropEvent(context, DragDropEvent::Kind::Over, {});
+      forward_drag_drop_event(context, DragDropEvent::Kind::Over, {});
     }
     gdk_drag_status(drag, GDK_ACTION_COPY, time);
     return TRUE;
@@ -287,7 +287,7 @@ gboolean webViewDragDrop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y
     context.drop_requested = true;
     context.drag_x = x;
     context.drag_y = y;
-    requestDragData(widget, context, drag, time);
+    request_drag_data(widget, context, drag, time);
     return TRUE;
   });
 }
@@ -297,15 +297,15 @@ void webViewDragDataReceived(GtkWidget* widget, GdkDragContext* drag, gint, gint
   guard_callback([&] {
     auto& context = *static_cast<WebviewContext*>(data);
     g_signal_stop_emission_by_name(widget, "drag-data-received");
-    std::vector<std::string> paths = droppedPaths(selection);
+    std::vector<std::string> paths = dropped_paths(selection);
     if (context.drop_requested) {
       context.drop_requested = false;
       context.drag_inside = false;
-      forwardDragDropEvent(context, DragDropEvent::Kind::Drop, std::move(paths));
+      forward_drag_drop_event(context, DragDropEvent::Kind::Drop, std::move(paths));
       gtk_drag_finish(drag, TRUE, FALSE, time);
       return;
     }
-    forwardDragDropEvent(context, DragDropEvent::Kind::Enter, std::move(paths));
+    forward_drag_drop_event(context, DragDropEvent::Kind::Enter, std::move(paths));
   });
 }
 
@@ -318,7 +318,7 @@ gboolean dragLeaveIdle(gpointer data) {
     if (context.leave_pending) {
       context.leave_pending = false;
       context.drag_inside = false;
-      forwardDragDropEvent(context, DragDropEvent::Kind::Leave, {});
+      forward_drag_drop_event(context, DragDropEvent::Kind::Leave, {});
     }
     return G_SOURCE_REMOVE;
   });
@@ -360,7 +360,7 @@ void webViewHierarchyChanged(GtkWidget* widget, GtkWidget*, gpointer) {
   });
 }
 
-void addDocumentStartScript(WebKitUserContentManager* manager, const PageScript& page_script) {
+void add_document_start_script(WebKitUserContentManager* manager, const PageScript& page_script) {
   WebKitUserScript* script = webkit_user_script_new(
       page_script.text.c_str(),
       page_script.main_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -369,7 +369,7 @@ void addDocumentStartScript(WebKitUserContentManager* manager, const PageScript&
   webkit_user_script_unref(script);
 }
 
-WebKitAutoplayPolicy autoplayPolicy(AutoplayPolicy policy) {
+WebKitAutoplayPolicy autoplay_policy(AutoplayPolicy policy) {
   switch (policy) {
     case AutoplayPolicy::Allow:
       return WEBKIT_AUTOPLAY_ALLOW;
@@ -381,7 +381,7 @@ WebKitAutoplayPolicy autoplayPolicy(AutoplayPolicy policy) {
   return WEBKIT_AUTOPLAY_ALLOW_WITHOUT_SOUND;
 }
 
-void applySettings(WebKitWebView* webview, const WebviewSettings& settings) {
+void apply_settings(WebKitWebView* webview, const WebviewSettings& settings) {
   WebKitSettings* engine = webkit_web_view_get_settings(webview);
   for (const EngineSwitch& entry : settings.engine)
     g_object_set(engine, std::string(entry.property).c_str(), static_cast<gboolean>(entry.value), nullptr);
@@ -398,7 +398,7 @@ void applySettings(WebKitWebView* webview, const WebviewSettings& settings) {
   }
 }
 
-void connectHandlers(WebKitWebView* webview, WebviewContext* context) {
+void connect_handlers(WebKitWebView* webview, WebviewContext* context) {
   g_signal_connect(webview, "decide-policy", G_CALLBACK(webViewDecidePolicy), context);
   g_signal_connect(webview, "create", G_CALLBACK(webViewCreate), context);
   g_signal_connect(webview, "context-menu", G_CALLBACK(webViewContextMenu), context);
@@ -418,7 +418,7 @@ void connectHandlers(WebKitWebView* webview, WebviewContext* context) {
 
 // The program name, which the shell sets from the package name; the bundle
 // identifier when the package has no name of its own.
-std::string dataFolderName(const GtkShell& shell) {
+std::string data_folder_name(const GtkShell& shell) {
   const char* name = g_get_prgname();
   return name && *name ? name : shell.definition->settings.identifier;
 }
@@ -428,7 +428,7 @@ std::string dataFolderName(const GtkShell& shell) {
 void gtk_create_web_context(GtkShell& shell) {
   // Website data (cookies and storage) persists between runs in folders of
   // the application's own, so a login survives a restart.
-  const std::string folder = dataFolderName(shell);
+  const std::string folder = data_folder_name(shell);
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), folder.c_str(), nullptr);
   gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), folder.c_str(), nullptr);
   gchar* cookie_file = g_build_filename(data_dir, kCookieFile, nullptr);
@@ -459,25 +459,25 @@ WebKitWebView* gtk_create_webview(GtkShell& shell, const std::string& window_lab
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   gtk_attach_ipc_message_handler(shell, manager, settings.label);
-  for (const PageScript& script : page.scripts) addDocumentStartScript(manager, script);
+  for (const PageScript& script : page.scripts) add_document_start_script(manager, script);
 
   // Website policies can only be given when the web view is made.
   WebKitWebsitePolicies* policies =
-      webkit_website_policies_new_with_policies("autoplay", autoplayPolicy(webview_settings.autoplay), nullptr);
+      webkit_website_policies_new_with_policies("autoplay", autoplay_policy(webview_settings.autoplay), nullptr);
   auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.web_context,
                                                "user-content-manager", manager, "is-ephemeral",
                                                static_cast<gboolean>(webview_settings.ephemeral),
                                                "website-policies", policies, nullptr));
   g_object_unref(policies);
   g_object_unref(manager);
-  applySettings(webview, webview_settings);
+  apply_settings(webview, webview_settings);
 
   auto* context = new WebviewContext{};
   context->shell = &shell;
   context->label = settings.label;
   context->window_label = window_label;
   g_object_set_data_full(G_OBJECT(webview), kContextKey, context, freeWebviewContext);
-  connectHandlers(webview, context);
+  connect_handlers(webview, context);
   gtk_watch_committed_loads(shell, webview, settings.label);
   if (webview_settings.take_focus)
     g_signal_connect(webview, "hierarchy-changed", G_CALLBACK(webViewHierarchyChanged), nullptr);

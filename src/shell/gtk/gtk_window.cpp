@@ -60,7 +60,7 @@ void gtk_free_part(GtkLifecycleState* state) { delete state; }
 
 namespace {
 
-GtkLifecycleState& lifecycleState(GtkShell& shell) {
+GtkLifecycleState& lifecycle_state_of(GtkShell& shell) {
   if (!shell.lifecycle) shell.lifecycle.reset(new GtkLifecycleState(shell));
   return *shell.lifecycle;
 }
@@ -156,7 +156,7 @@ void freeWindowContext(gpointer data, GClosure*) {
   guard_callback([&] { delete static_cast<WindowContext*>(data); });
 }
 
-std::optional<MonitorArea> primaryMonitorArea() {
+std::optional<MonitorArea> primary_monitor_area() {
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return std::nullopt;
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
@@ -170,10 +170,10 @@ std::optional<MonitorArea> primaryMonitorArea() {
                      static_cast<double>(gdk_monitor_get_scale_factor(monitor))};
 }
 
-int toPixels(double logical) { return static_cast<int>(std::lround(logical)); }
+int to_pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 
 // The height that the menu bar, drawn inside the window, adds to the web view's.
-int menuBarHeight(GtkWidget* window, GtkWidget* webview) {
+int menu_bar_height(GtkWidget* window, GtkWidget* webview) {
   int window_minimum = 0;
   int webview_minimum = 0;
   gtk_widget_get_preferred_height(window, &window_minimum, nullptr);
@@ -214,15 +214,15 @@ void shellWindowClassInit(gpointer window_class, gpointer) {
 }
 
 // The application window with the key order above; registered once, as GLib types are.
-GType shellWindowType() {
+GType shell_window_type() {
   static const GType type =
       g_type_register_static_simple(GTK_TYPE_APPLICATION_WINDOW, "OzcShellWindow", sizeof(GtkApplicationWindowClass),
                                     shellWindowClassInit, sizeof(GtkApplicationWindow), nullptr, GTypeFlags{});
   return type;
 }
 
-void createWindowWithWebview(GtkShell& shell, const WindowSettings& settings) {
-  GtkWidget* window = GTK_WIDGET(g_object_new(shellWindowType(), "application", shell.application, nullptr));
+void create_window_with_webview(GtkShell& shell, const WindowSettings& settings) {
+  GtkWidget* window = GTK_WIDGET(g_object_new(shell_window_type(), "application", shell.application, nullptr));
   g_object_set_data(G_OBJECT(window), kShellKey, &shell);
   gtk_window_set_title(GTK_WINDOW(window), settings.title.c_str());
   gtk_window_set_resizable(GTK_WINDOW(window), settings.resizable);
@@ -231,34 +231,34 @@ void createWindowWithWebview(GtkShell& shell, const WindowSettings& settings) {
 
   // The application window adds its menu bar when realized; only then can it be measured.
   gtk_widget_realize(window);
-  const double extra_height = menuBarHeight(window, GTK_WIDGET(webview));
+  const double extra_height = menu_bar_height(window, GTK_WIDGET(webview));
   WindowSizeRequest size{settings.width, settings.height + extra_height, settings.min_width, std::nullopt,
                          settings.max_width, std::nullopt};
   if (settings.min_height) size.min_height = *settings.min_height + extra_height;
   if (settings.max_height) size.max_height = *settings.max_height + extra_height;
   const double width = std::max(size.width, size.min_width.value_or(0));
   const double height = std::max(size.height, size.min_height.value_or(0));
-  gtk_window_set_default_size(GTK_WINDOW(window), toPixels(width), toPixels(height));
+  gtk_window_set_default_size(GTK_WINDOW(window), to_pixels(width), to_pixels(height));
 
   GdkGeometry geometry{};
   int hints = 0;
   if (size.min_width || size.min_height) {
-    geometry.min_width = toPixels(size.min_width.value_or(0));
-    geometry.min_height = toPixels(size.min_height.value_or(0));
+    geometry.min_width = to_pixels(size.min_width.value_or(0));
+    geometry.min_height = to_pixels(size.min_height.value_or(0));
     hints |= GDK_HINT_MIN_SIZE;
   }
   if (size.max_width || size.max_height) {
-    geometry.max_width = size.max_width ? toPixels(*size.max_width) : G_MAXINT;
-    geometry.max_height = size.max_height ? toPixels(*size.max_height) : G_MAXINT;
+    geometry.max_width = size.max_width ? to_pixels(*size.max_width) : G_MAXINT;
+    geometry.max_height = size.max_height ? to_pixels(*size.max_height) : G_MAXINT;
     hints |= GDK_HINT_MAX_SIZE;
   }
   if (hints) gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, static_cast<GdkWindowHints>(hints));
 
   if (settings.center) {
-    if (auto position = centre_on_monitor(primaryMonitorArea(), size))
-      gtk_window_move(GTK_WINDOW(window), toPixels(position->x), toPixels(position->y));
+    if (auto position = centre_on_monitor(primary_monitor_area(), size))
+      gtk_window_move(GTK_WINDOW(window), to_pixels(position->x), to_pixels(position->y));
   } else if (settings.x && settings.y) {
-    gtk_window_move(GTK_WINDOW(window), toPixels(*settings.x), toPixels(*settings.y));
+    gtk_window_move(GTK_WINDOW(window), to_pixels(*settings.x), to_pixels(*settings.y));
   }
 
   g_signal_connect_data(window, "delete-event", G_CALLBACK(windowDeleteEvent),
@@ -275,7 +275,7 @@ void createWindowWithWebview(GtkShell& shell, const WindowSettings& settings) {
 
 }  // namespace
 
-AppLifecycle& gtk_lifecycle(GtkShell& shell) { return lifecycleState(shell).lifecycle; }
+AppLifecycle& gtk_lifecycle(GtkShell& shell) { return lifecycle_state_of(shell).lifecycle; }
 
 GdkPixbuf* gtk_new_pixbuf(const RgbaImage& image) {
   const std::span<const uint8_t> pixels = image.bytes();
@@ -296,7 +296,7 @@ void gtk_create_windows(GtkShell& shell) {
     g_object_unref(icon);
   }
   for (const WindowSettings& settings : shell.definition->settings.app.windows)
-    if (settings.create) createWindowWithWebview(shell, settings);
+    if (settings.create) create_window_with_webview(shell, settings);
 }
 
 void gtk_reopen(GtkShell& shell) { gtk_lifecycle(shell).reopen(); }
