@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Command two: install what is missing, build everything and run every test:
-# unit, page-script and end-to-end tests (each end-to-end test starts its own
-# Xvfb), then the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzzer for a bounded time.
+# Command two: install what is missing, check the layout of the C and C++
+# files, build everything and run every test: unit, page-script and
+# end-to-end tests (each end-to-end test starts its own Xvfb), then the unit
+# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# each fuzzer for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
+scripts/check-format.sh
 jobs=$(nproc)
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOZC_WERROR=ON
