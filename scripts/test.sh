@@ -21,8 +21,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L unit
 
 if [[ -f fuzz/CMakeLists.txt ]]; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOZC_WERROR=ON \
-    -DOZC_BUILD_FUZZERS=ON -DOZC_BUILD_GTK=OFF -DOZC_BUILD_TESTS=OFF
+  # Compilers named on the command line, so a build folder made with another one is made afresh.
+  cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
+    -DCMAKE_BUILD_TYPE=Debug -DOZC_WERROR=ON -DOZC_BUILD_FUZZERS=ON -DOZC_BUILD_GTK=OFF -DOZC_BUILD_TESTS=OFF
   cmake --build build/fuzz -j "$jobs"
   fuzz/run-fuzzers.sh build/fuzz "${OZC_FUZZ_SECONDS:-60}"
 fi
