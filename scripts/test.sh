@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Command two: install what is missing, check the layout of the C and C++
-# files, build everything and run every test: unit, page-script and
-# end-to-end tests (each end-to-end test starts its own Xvfb), then the unit
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# each fuzzer for a bounded time.
+# files, build everything, run clang-tidy, and run every test: unit,
+# page-script and end-to-end tests (each end-to-end test starts its own
+# Xvfb), then the unit tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzzer for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 scripts/check-format.sh
 jobs=$(nproc)
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOZC_WERROR=ON
+# Two runs on one machine need two ports: OZC_TEST_CONSOLE_PORT=48000 scripts/test.sh
+# (the end-to-end tests' second site listens on the next port).
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOZC_WERROR=ON \
+  -DOZC_TEST_CONSOLE_PORT="${OZC_TEST_CONSOLE_PORT:-47831}"
 cmake --build build/test -j "$jobs"
+scripts/lint.sh
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOZC_WERROR=ON \
