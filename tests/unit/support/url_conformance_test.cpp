@@ -115,7 +115,7 @@ TEST(UrlConformance, WebPlatformTestsData) {
     ++total;
     const std::string input = test.at("input").get<std::string>();
     const auto mismatches = check_case(test);
-    const bool known = expected_failures().count(input) > 0;
+    const bool known = expected_failures().contains(input);
     if (mismatches.empty()) {
       ++passed;
       EXPECT_FALSE(known) << "listed as an expected failure but passes: " << input;
