@@ -8,6 +8,15 @@ seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Crash reports name functions when a symbolizer is at hand.
+if [[ -z "${ASAN_SYMBOLIZER_PATH:-}" ]]; then
+  for symbolizer in llvm-symbolizer-16 llvm-symbolizer; do
+    if path=$(command -v "$symbolizer"); then
+      export ASAN_SYMBOLIZER_PATH=$path
+      break
+    fi
+  done
+fi
 found=0
 for fuzzer in "$build"/fuzz/*_fuzzer; do
   [[ -x "$fuzzer" ]] || continue

@@ -10,7 +10,7 @@ packages=(
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-dev
+    clang-16 clang-tidy-16 clang-format-16 libclang-rt-16-dev
     xvfb xdotool x11-utils imagemagick python3 nodejs
   )
 fi

@@ -14,11 +14,7 @@ namespace ozc {
 
 void app_main(std::string_view console_address, const ShellBuildAndRun& shell_build_and_run) {
   std::string invoke_key = make_invoke_key();
-  std::string bridge_script;
-  {
-    const std::string key_copy = invoke_key;
-    bridge_script = render_bridge_script(key_copy);
-  }
+  std::string bridge_script = render_bridge_script(invoke_key);
   ShellOptions options = default_shell_options(std::move(bridge_script), std::move(invoke_key));
   AppDefinition definition = build_definition_on_large_stack(std::string(console_address));
   if (const std::optional<ShellError> error =

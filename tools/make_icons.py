@@ -134,9 +134,11 @@ def cpp_source(pixels):
 namespace ozc {{
 namespace {{
 
+// clang-format off
 constexpr uint8_t kPixels[kDefaultWindowIconBytes] = {{
 {body}
 }};
+// clang-format on
 
 }}  // namespace
 

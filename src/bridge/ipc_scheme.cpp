@@ -233,7 +233,7 @@ void handle_ipc_scheme_request(const IpcGate& gate, std::optional<std::string_vi
 
   // The responder is kept by the answer's closure, so a plug-in may answer later.
   dispatch_ipc_request(gate, *webview_label, std::move(call.call),
-                       [responder](CallAnswer answer, std::uint32_t, std::uint32_t) {
+                       [responder](const CallAnswer& answer, std::uint32_t, std::uint32_t) {
                          send_ipc_scheme_response(*responder, make_ipc_response(answer));
                        });
 }

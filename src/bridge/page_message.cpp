@@ -218,7 +218,7 @@ void handle_ipc_post_message(const IpcGate& gate, std::optional<std::string_view
   call.invoke_key = std::move(parsed.invoke_key);
 
   dispatch_ipc_request(gate, *webview_label, std::move(call),
-                       [evaluate](CallAnswer answer, std::uint32_t callback, std::uint32_t error) {
+                       [evaluate](const CallAnswer& answer, std::uint32_t callback, std::uint32_t error) {
                          reply_by_script(answer, callback, error, evaluate);
                        });
 }

@@ -70,12 +70,10 @@ std::size_t json_string_script_literal_size(std::string_view text) {
   std::size_t size = kLiteralHead.size() + kLiteralTail.size() + 2;  // the quotation marks
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte == '"')
-      size += 3;  // backslash doubled, then the mark
-    else if (byte == '\\')
+    if (byte == '\\')
       size += 4;  // two backslashes, each doubled
     else if (!short_escape(byte).empty())
-      size += 3;  // backslash doubled, then the letter
+      size += 3;  // backslash doubled, then the quotation mark or letter
     else if (byte < 0x20)
       size += 7;  // the \u00xx form with its backslash doubled
     else if (byte == '\'')

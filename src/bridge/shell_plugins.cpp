@@ -24,6 +24,7 @@ PluginOutcome PluginStore::offer(std::string_view plugin_name, const PluginCall&
 
 std::vector<std::string_view> PluginStore::names() const {
   std::vector<std::string_view> names;
+  names.reserve(plugins_.size());
   for (const auto& plugin : plugins_) names.push_back(plugin->name());
   return names;
 }
@@ -31,6 +32,7 @@ std::vector<std::string_view> PluginStore::names() const {
 std::vector<std::shared_ptr<ShellPlugin>> shell_plugins(std::shared_ptr<ChannelStore> channels,
                                                         const std::vector<std::shared_ptr<ShellPlugin>>& app_plugins) {
   std::vector<std::shared_ptr<ShellPlugin>> plugins;
+  plugins.reserve(kCoreGroups.size() + 1 + app_plugins.size());
   for (std::string_view group : kCoreGroups) plugins.push_back(std::make_shared<NamedOnlyPlugin>(group));
   plugins.push_back(std::make_shared<ChannelPlugin>(std::move(channels)));
   plugins.insert(plugins.end(), app_plugins.begin(), app_plugins.end());

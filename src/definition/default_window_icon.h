@@ -9,7 +9,7 @@
 namespace ozc {
 
 inline constexpr uint32_t kDefaultWindowIconSize = 32;  // width and height
-inline constexpr std::size_t kDefaultWindowIconBytes = 32 * 32 * 4;
+inline constexpr std::size_t kDefaultWindowIconBytes = std::size_t{kDefaultWindowIconSize} * kDefaultWindowIconSize * 4;
 
 // RGBA, rows from the top, every pixel opaque; constant data of the program.
 std::span<const uint8_t, kDefaultWindowIconBytes> default_window_icon_pixels();

@@ -510,7 +510,7 @@ bool UrlPattern::Component::matches(std::string_view value) const {
         bool reached = false;
         for (std::size_t p = 0; p <= n; ++p) {
           reached = reached || reach[p];
-          next[p] = reached;
+          next[p] = reached ? 1 : 0;
         }
         break;
       }
@@ -523,7 +523,7 @@ bool UrlPattern::Component::matches(std::string_view value) const {
           } else if (reach[q - 1]) {
             active = true;
           }
-          next[q] = active;
+          next[q] = active ? 1 : 0;
         }
         break;
       }

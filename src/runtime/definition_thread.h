@@ -112,7 +112,7 @@ T run_on_large_stack(std::string_view name, std::function<T()> body,
     slot.reset();
     fail(message);
   }
-  package.release();  // the new thread owns it now
+  (void)package.release();  // the new thread owns it now
   detail::join_native_thread(std::get<pthread_t>(started), calls);
   auto content = std::exchange(slot->content, std::monostate{});
   slot.reset();

@@ -19,7 +19,7 @@ namespace {
 thread_local std::uintptr_t guard_start = 0;
 thread_local std::uintptr_t guard_end = 0;
 
-constexpr std::size_t kAlternateStackSize = 64 * 1024;
+constexpr std::size_t kAlternateStackSize = std::size_t{64} * 1024;
 // Linux keeps a gap of this many pages free below a growing main stack
 // (vm.stack_guard_gap's default); a fault there is the main stack overflowing.
 constexpr std::size_t kKernelStackGuardGapPages = 256;

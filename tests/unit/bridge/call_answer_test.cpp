@@ -82,7 +82,8 @@ TEST(ScriptLiteralTest, JsonStringAndLiteralEscapeAsTheBridgeDoes) {
   EXPECT_EQ(json_string_script_literal("macos").size(), 21u);
   EXPECT_EQ(json_string_script_literal("a'b\\c\"d\n"), "JSON.parse('\"a\\'b\\\\\\\\c\\\\\"d\\\\n\"')");
 
-  for (std::string text : {std::string(""), std::string("plain"), std::string("'\"\\\n\x01\x7f\xe2\x80\xa8", 8)}) {
+  for (const std::string& text :
+       {std::string(""), std::string("plain"), std::string("'\"\\\n\x01\x7f\xe2\x80\xa8", 8)}) {
     SCOPED_TRACE(::testing::PrintToString(text));
     EXPECT_EQ(json_string_script_literal_size(text), json_string_script_literal(text).size());
   }

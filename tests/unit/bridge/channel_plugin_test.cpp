@@ -71,7 +71,7 @@ TEST(ChannelPluginTest, TakesOnlyFetch) {
   call.callback = 5;
   call.error = 6;
   std::vector<std::pair<std::string, std::uint32_t>> answers;
-  CallResponder respond = [&](CallAnswer answer, std::uint32_t callback, std::uint32_t error) {
+  CallResponder respond = [&](const CallAnswer& answer, std::uint32_t callback, std::uint32_t error) {
     answers.emplace_back(error_text(answer), answer.is_error() ? error : callback);
   };
   EXPECT_FALSE(plugin.take_call({"main", "Fetch", call, respond}));

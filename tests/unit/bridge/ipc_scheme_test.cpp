@@ -111,11 +111,11 @@ TEST_F(IpcSchemeTest, EachUnreadableHeaderFailsWithItsTextAndTheFirstFailureWins
   const std::string key(page_names::kInvokeKeyHeader);
   const std::string cb(page_names::kCallbackHeader);
   const std::string err(page_names::kErrorHeader);
-  auto set = [](std::string name, std::string value) {
+  auto set = [](const std::string& name, const std::string& value) {
     return [name, value](SchemeRequest& r) { r.headers.set(name, value); };
   };
-  auto drop = [](std::string name) { return [name](SchemeRequest& r) { remove_header(r, name); }; };
-  auto both = [](std::function<void(SchemeRequest&)> a, std::function<void(SchemeRequest&)> b) {
+  auto drop = [](const std::string& name) { return [name](SchemeRequest& r) { remove_header(r, name); }; };
+  auto both = [](const std::function<void(SchemeRequest&)>& a, const std::function<void(SchemeRequest&)>& b) {
     return [a, b](SchemeRequest& r) {
       a(r);
       b(r);
@@ -333,7 +333,8 @@ TEST_F(IpcSchemeTest, RequestHeadersBecomeTheCallsHeaders) {
 
 TEST_F(IpcSchemeTest, AWrongKeyGetsNoAnswerAndOneLineNamingNeitherKey) {
   const std::string wrong = "Wrong-Key-0123456789";
-  for (std::string key : {wrong, std::string(kTestKey) + "x", std::string(kTestKey.substr(0, 19)), std::string()}) {
+  for (const std::string& key :
+       {wrong, std::string(kTestKey) + "x", std::string(kTestKey.substr(0, 19)), std::string()}) {
     SCOPED_TRACE(key);
     fixture.report_lines.clear();
     SchemeRequest request = valid_request("plugin:webview|print");

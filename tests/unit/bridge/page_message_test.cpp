@@ -73,12 +73,12 @@ TEST(ParsePageMessageTest, OptionsAreOptionalInTheObjectFormOnly) {
 }
 
 TEST(ParsePageMessageTest, MalformedMessagesFailWithATextSayingWhy) {
-  auto without = [](std::string member) {
+  auto without = [](const std::string& member) {
     json message = object_message();
     message.erase(member);
     return message.dump();
   };
-  auto with = [](std::string member, json value) {
+  auto with = [](const std::string& member, json value) {
     json message = object_message();
     message[member] = std::move(value);
     return message.dump();

@@ -73,6 +73,7 @@ TEST(DefaultAppMenu, HasEveryItemWithItsLabelShortcutAndAction) {
   }
 
   std::vector<std::string> titles;
+  titles.reserve(menu.submenus.size());
   for (const Submenu& submenu : menu.submenus) titles.push_back(submenu.title);
   EXPECT_EQ(titles, (std::vector<std::string>{app, "File", "Edit", "View", "Window", "Help"}));
   EXPECT_TRUE(menu.submenus.back().items.empty());

@@ -5,7 +5,7 @@
 namespace ozc {
 namespace {
 
-NavigationRule deny_host(std::string host) {
+NavigationRule deny_host(const std::string& host) {
   return [host](const Url& target) { return target.hostname() != host; };
 }
 

@@ -42,7 +42,7 @@ TEST(DefaultShellOptionsTest, CarryScriptAndKeyAndNothingOfTheirOwn) {
   PageCall call;
   call.command = "anything";
   EXPECT_FALSE(options.invoke_handler(std::move(call)));
-  EXPECT_EQ(call.command, "anything");
+  EXPECT_EQ(call.command, "anything");  // NOLINT(bugprone-use-after-move): a handler that declines keeps the call
 }
 
 TEST(AppMainTest, HandsTheShellTheKeyTheScriptAndTheDefinition) {
