@@ -40,7 +40,7 @@ void remove_header(SchemeRequest& request, std::string_view name) {
 }
 
 // A body reader that counts how often it is asked; no body: the engine cannot give one.
-BodyReader counting_reader(int& reads, std::optional<std::string> body) {
+BodyReader counting_reader(int& reads, const std::optional<std::string>& body) {
   return [&reads, body]() -> std::optional<RawBytes> {
     ++reads;
     if (!body) return std::nullopt;
@@ -251,7 +251,7 @@ TEST_F(IpcSchemeTest, TheBodyIsReadOnlyOnceTheHeadersAndTheKeyHavePassed) {
     int reads;
     std::optional<std::string> answer;  // none: withheld, no answer
   };
-  auto set = [](std::string name, std::string value) {
+  auto set = [](const std::string& name, const std::string& value) {
     return [name, value](SchemeRequest& r) { r.headers.set(name, value); };
   };
   const auto unchanged = [](SchemeRequest&) {};
