@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "definition/access_authority.h"
 #include "bridge/channel_plugin.h"
 #include "bridge/ipc_scheme.h"
 #include "bridge/page_message.h"
 #include "bridge/page_names.h"
+#include "definition/access_authority.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
-#include "definition/access_authority.h"
 #include "bridge/channel_plugin.h"
 #include "bridge/ipc_gate.h"
+#include "definition/access_authority.h"
 
 namespace ozc::fuzz {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_gate.h"
 #include "bridge/page_message.h"
+#include "fuzz_gate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static ozc::fuzz::FuzzGate gate;

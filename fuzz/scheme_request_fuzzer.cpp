@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz_gate.h"
 #include "bridge/ipc_scheme.h"
 #include "bridge/page_names.h"
+#include "fuzz_gate.h"
 
 namespace {
 

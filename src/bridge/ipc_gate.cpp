@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "definition/page_address.h"
 #include "bridge/page_names.h"
 #include "bridge/stderr_writer.h"
+#include "definition/page_address.h"
 
 namespace ozc {
 

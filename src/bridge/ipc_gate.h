@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "definition/access_lookup.h"
 #include "bridge/page_call.h"
 #include "bridge/shell_plugins.h"
+#include "definition/access_lookup.h"
 
 namespace ozc {
 

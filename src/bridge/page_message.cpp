@@ -96,8 +96,8 @@ std::string type_name_of(const json& value) { return value.type_name(); }
 
 std::variant<std::string, MessageReadFailure> read_string(const json& value, std::string_view what) {
   if (!value.is_string())
-    return MessageReadFailure{"invalid type: " + type_name_of(value) + ", expected a string for `" +
-                              std::string(what) + "`"};
+    return MessageReadFailure{"invalid type: " + type_name_of(value) + ", expected a string for `" + std::string(what) +
+                              "`"};
   return value.get<std::string>();
 }
 

@@ -15,8 +15,7 @@ constexpr std::string_view default_set_identifier = "default";
 std::string permission_identifier(std::string_view prefix, std::string_view command) {
   std::string identifier{prefix};
   identifier += command;
-  std::replace(identifier.begin() + static_cast<std::ptrdiff_t>(prefix.size()), identifier.end(),
-               '_', '-');
+  std::replace(identifier.begin() + static_cast<std::ptrdiff_t>(prefix.size()), identifier.end(), '_', '-');
   return identifier;
 }
 
@@ -37,27 +36,23 @@ PluginPermissionManifest build_manifest(const PermissionGroupSource& source) {
   PluginPermissionManifest manifest;
   manifest.default_set = default_set(source.default_set);
   for (std::string_view command : source.commands) {
-    insert_entry(manifest.permissions,
-                 PermissionEntry{.identifier = permission_identifier("allow-", command),
-                                 .allowed_commands = {std::string{command}}});
+    insert_entry(manifest.permissions, PermissionEntry{.identifier = permission_identifier("allow-", command),
+                                                       .allowed_commands = {std::string{command}}});
   }
   for (std::string_view command : source.commands) {
-    insert_entry(manifest.permissions,
-                 PermissionEntry{.identifier = permission_identifier("deny-", command),
-                                 .denied_commands = {std::string{command}}});
+    insert_entry(manifest.permissions, PermissionEntry{.identifier = permission_identifier("deny-", command),
+                                                       .denied_commands = {std::string{command}}});
   }
   return manifest;
 }
 
 }  // namespace
 
-std::variant<AccessRuleOrigin, UrlPatternError> AccessRuleOrigin::remote(
-    std::string_view pattern_text) {
+std::variant<AccessRuleOrigin, UrlPatternError> AccessRuleOrigin::remote(std::string_view pattern_text) {
   auto parsed = UrlPattern::parse(pattern_text);
   if (auto* error = std::get_if<UrlPatternError>(&parsed)) return std::move(*error);
   AccessRuleOrigin origin;
-  origin.remote_pattern =
-      std::make_shared<const UrlPattern>(std::move(std::get<UrlPattern>(parsed)));
+  origin.remote_pattern = std::make_shared<const UrlPattern>(std::move(std::get<UrlPattern>(parsed)));
   return origin;
 }
 

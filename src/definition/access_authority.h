@@ -44,8 +44,8 @@ class OwnedMutex {
 
 // One permission: allows or denies commands of its group.
 struct PermissionEntry {
-  std::string identifier;                             // "allow-set-title"
-  std::vector<std::string> allowed_commands;          // command names, with underscores
+  std::string identifier;                     // "allow-set-title"
+  std::vector<std::string> allowed_commands;  // command names, with underscores
   std::vector<std::string> denied_commands;
   std::optional<std::string> description;
   std::optional<std::vector<JsonValue>> scope_allow;

@@ -27,31 +27,27 @@ bool rule_origin_matches(const AccessRuleOrigin& rule_origin, const CallOrigin& 
   return rule_origin.remote_pattern->matches(*origin.remote_address);
 }
 
-AccessLookup look_up_access_locked(const AccessAuthority& authority, std::string_view command,
-                                   const CallOrigin& origin, std::string_view webview_label,
-                                   std::string_view window_label) {
+AccessLookup look_up_access_locked(const AccessAuthority& authority, std::string_view command, const CallOrigin& origin,
+                                   std::string_view webview_label, std::string_view window_label) {
   AccessLookup lookup;
   lookup.application_command_check = authority.application_command_check;
 
   if (const auto* denied = rules_of(authority.denied_commands, command)) {
-    const bool refused = std::any_of(denied->begin(), denied->end(), [&](const AccessRule& rule) {
-      return rule_origin_matches(rule.origin, origin);
-    });
+    const bool refused = std::any_of(denied->begin(), denied->end(),
+                                     [&](const AccessRule& rule) { return rule_origin_matches(rule.origin, origin); });
     if (refused) return lookup;
   }
   if (const auto* allowed = rules_of(authority.allowed_commands, command)) {
     lookup.has_access = std::any_of(allowed->begin(), allowed->end(), [&](const AccessRule& rule) {
-      return rule_origin_matches(rule.origin, origin) &&
-             (any_glob_matches(rule.webview_patterns, webview_label) ||
-              any_glob_matches(rule.window_patterns, window_label));
+      return rule_origin_matches(rule.origin, origin) && (any_glob_matches(rule.webview_patterns, webview_label) ||
+                                                          any_glob_matches(rule.window_patterns, window_label));
     });
   }
   return lookup;
 }
 
-AccessLookup look_up_access(const AccessAuthority& authority, std::string_view command,
-                            const CallOrigin& origin, std::string_view webview_label,
-                            std::string_view window_label) {
+AccessLookup look_up_access(const AccessAuthority& authority, std::string_view command, const CallOrigin& origin,
+                            std::string_view webview_label, std::string_view window_label) {
   std::lock_guard guard(authority.lock);
   return look_up_access_locked(authority, command, origin, webview_label, window_label);
 }

@@ -2,8 +2,8 @@
 // The access decision for one page call, read from the grant tables.
 
 #include <optional>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "definition/access_authority.h"
 #include "support/url.h"
@@ -27,14 +27,12 @@ struct AccessLookup {
 // Denied table first (a rule with a matching origin refuses, labels aside),
 // then the allowed table (matching origin and a matching web-view or window
 // label). Takes the authority's lock.
-AccessLookup look_up_access(const AccessAuthority& authority, std::string_view command,
-                            const CallOrigin& origin, std::string_view webview_label,
-                            std::string_view window_label);
+AccessLookup look_up_access(const AccessAuthority& authority, std::string_view command, const CallOrigin& origin,
+                            std::string_view webview_label, std::string_view window_label);
 
 // The same decision for a caller that already holds the authority's lock.
-AccessLookup look_up_access_locked(const AccessAuthority& authority, std::string_view command,
-                                   const CallOrigin& origin, std::string_view webview_label,
-                                   std::string_view window_label);
+AccessLookup look_up_access_locked(const AccessAuthority& authority, std::string_view command, const CallOrigin& origin,
+                                   std::string_view webview_label, std::string_view window_label);
 
 bool rule_origin_matches(const AccessRuleOrigin& rule_origin, const CallOrigin& origin);
 

@@ -26,8 +26,7 @@ std::string diagnostic(const SemverError& error) { return "SemverError(" + error
 
 // The value of a parser's result; its error stops the builder at the caller's position.
 template <typename Value, typename Error>
-Value expect_value(std::variant<Value, Error> result,
-                   std::source_location where = std::source_location::current()) {
+Value expect_value(std::variant<Value, Error> result, std::source_location where = std::source_location::current()) {
   if (auto* error = std::get_if<Error>(&result)) {
     throw DefinitionError(std::string(kUnexpectedErrorValue) + diagnostic(*error), where);
   }
@@ -52,8 +51,7 @@ BuildSettings build_settings(Url frontend_address) {
 
 BundleSettings bundle_settings() {
   BundleSettings bundle;
-  bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
-                  "icons/icon.ico"};
+  bundle.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns", "icons/icon.ico"};
   bundle.bundle_release = "1";
   bundle.minimum_mobile_system = "15.0";
   bundle.minimum_system = "10.13";
@@ -167,8 +165,8 @@ AppDefinition build_app_definition(const AssetCatalogContent& assets, const Defi
 bool operator==(const AppDefinition& a, const AppDefinition& b) {
   const bool same_assets = a.assets && b.assets ? *a.assets == *b.assets : a.assets == b.assets;
   return a.settings == b.settings && a.package == b.package && a.application_icon == b.application_icon &&
-         a.default_window_icon == b.default_window_icon && same_authority(a.authority, b.authority) &&
-         same_assets && a.global_page_scripts == b.global_page_scripts;
+         a.default_window_icon == b.default_window_icon && same_authority(a.authority, b.authority) && same_assets &&
+         a.global_page_scripts == b.global_page_scripts;
 }
 
 }  // namespace ozc

@@ -26,8 +26,8 @@ bool in_class(std::string_view name, unsigned char c) {
 }
 
 bool is_class_name(std::string_view name) {
-  for (std::string_view known : {"alpha", "digit", "alnum", "upper", "lower", "space", "blank",
-                                 "punct", "print", "graph", "cntrl", "xdigit"}) {
+  for (std::string_view known :
+       {"alpha", "digit", "alnum", "upper", "lower", "space", "blank", "punct", "print", "graph", "cntrl", "xdigit"}) {
     if (name == known) return true;
   }
   return false;
@@ -40,8 +40,7 @@ struct BracketResult {
 
 // Reads the set that starts at pattern[start] == '[' and tests `c` against
 // it. No result when the set has no closing "]": the "[" is then literal.
-std::optional<BracketResult> match_bracket(std::string_view pattern, std::size_t start,
-                                           unsigned char c) {
+std::optional<BracketResult> match_bracket(std::string_view pattern, std::size_t start, unsigned char c) {
   std::size_t i = start + 1;
   bool negated = false;
   if (i < pattern.size() && (pattern[i] == '!' || pattern[i] == '^')) {

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace ozc {
 
 PageAddress classify_page_address(const std::string& text) {

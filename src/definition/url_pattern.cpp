@@ -34,9 +34,7 @@ struct Token {
 
 using Tokens = std::vector<Token>;
 
-bool is_name_start(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-}
+bool is_name_start(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
 
 bool is_name_part(unsigned char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
 
@@ -72,9 +70,8 @@ std::variant<Tokens, UrlPatternError> tokenize(std::string_view input, bool leni
       i += 2;
     } else if (c == ':') {
       std::size_t end = i + 1;
-      while (end < input.size() &&
-             (end == i + 1 ? is_name_start(static_cast<unsigned char>(input[end]))
-                           : is_name_part(static_cast<unsigned char>(input[end])))) {
+      while (end < input.size() && (end == i + 1 ? is_name_start(static_cast<unsigned char>(input[end]))
+                                                 : is_name_part(static_cast<unsigned char>(input[end])))) {
         ++end;
       }
       if (end < input.size() && static_cast<unsigned char>(input[end]) >= 0x80) {
@@ -111,11 +108,16 @@ enum ComponentId : std::size_t {
   component_count,
 };
 
-constexpr std::array<std::string_view, component_count> component_names{
-    "protocol", "username", "password", "hostname", "port", "pathname", "search", "hash"};
+constexpr std::array<std::string_view, component_count> component_names{"protocol", "username", "password", "hostname",
+                                                                        "port",     "pathname", "search",   "hash"};
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 6> special_schemes{{
-    {"ftp", "21"}, {"file", ""}, {"http", "80"}, {"https", "443"}, {"ws", "80"}, {"wss", "443"},
+    {"ftp", "21"},
+    {"file", ""},
+    {"http", "80"},
+    {"https", "443"},
+    {"ws", "80"},
+    {"wss", "443"},
 }};
 
 // Literal text is accepted only where the address parser would leave it as
@@ -136,8 +138,7 @@ bool literal_char_allowed(ComponentId component, char c) {
     case port_component:
       return is_ascii_digit(c);
     case pathname_component:
-      return always_encoded.find(c) == std::string_view::npos && c != '#' && c != '?' &&
-             c != '\\';
+      return always_encoded.find(c) == std::string_view::npos && c != '#' && c != '?' && c != '\\';
     case search_component:
       return always_encoded.find(c) == std::string_view::npos && c != '#' && c != '\'';
     case hash_component:
@@ -152,8 +153,7 @@ std::optional<UrlPatternError> canonicalize_literal(ComponentId component, std::
   for (char& c : text) {
     if (!literal_char_allowed(component, c)) {
       return UrlPatternError{std::string("the ") + std::string(component_names[component]) +
-                             " of a URL pattern holds \"" + c +
-                             "\", which this matcher does not support"};
+                             " of a URL pattern holds \"" + c + "\", which this matcher does not support"};
     }
     if (component == protocol_component || component == hostname_component) c = ascii_lower(c);
   }
@@ -182,8 +182,7 @@ bool has_dot_segment(std::string_view path, bool after_wildcard, bool before_wil
   return false;
 }
 
-std::variant<UrlPattern::Component, UrlPatternError> compile_component(std::string_view pattern,
-                                                                       ComponentId component,
+std::variant<UrlPattern::Component, UrlPatternError> compile_component(std::string_view pattern, ComponentId component,
                                                                        char delimiter) {
   auto tokenized = tokenize(pattern, /*lenient=*/false);
   if (auto* error = std::get_if<UrlPatternError>(&tokenized)) return std::move(*error);
@@ -273,8 +272,7 @@ std::optional<UrlPatternError> check_literal_hostname(const UrlPattern::Componen
   }
   const auto& host = std::get<std::string>(parsed);
   if (host != *text) {
-    return UrlPatternError{"the hostname \"" + *text + "\" of a URL pattern is written \"" + host +
-                           "\" in an address"};
+    return UrlPatternError{"the hostname \"" + *text + "\" of a URL pattern is written \"" + host + "\" in an address"};
   }
   return std::nullopt;
 }
@@ -310,15 +308,24 @@ enum class State {
 
 std::optional<ComponentId> component_of(State state) {
   switch (state) {
-    case State::protocol: return protocol_component;
-    case State::username: return username_component;
-    case State::password: return password_component;
-    case State::hostname: return hostname_component;
-    case State::port: return port_component;
-    case State::pathname: return pathname_component;
-    case State::search: return search_component;
-    case State::hash: return hash_component;
-    default: return std::nullopt;
+    case State::protocol:
+      return protocol_component;
+    case State::username:
+      return username_component;
+    case State::password:
+      return password_component;
+    case State::hostname:
+      return hostname_component;
+    case State::port:
+      return port_component;
+    case State::pathname:
+      return pathname_component;
+    case State::search:
+      return search_component;
+    case State::hash:
+      return hash_component;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -327,8 +334,7 @@ std::optional<ComponentId> component_of(State state) {
 // which the tokens already refuse).
 class ConstructorStringParser {
  public:
-  ConstructorStringParser(std::string_view input, Tokens tokens)
-      : input_(input), tokens_(std::move(tokens)) {}
+  ConstructorStringParser(std::string_view input, Tokens tokens) : input_(input), tokens_(std::move(tokens)) {}
 
   std::variant<std::array<std::optional<std::string>, component_count>, UrlPatternError> parse() {
     while (index_ < tokens_.size()) {
@@ -353,9 +359,7 @@ class ConstructorStringParser {
   }
 
  private:
-  const Token& token_at(std::size_t i) const {
-    return i < tokens_.size() ? tokens_[i] : tokens_.back();
-  }
+  const Token& token_at(std::size_t i) const { return i < tokens_.size() ? tokens_[i] : tokens_.back(); }
   bool is_plain_char(std::size_t i, char value) const {
     const Token& token = token_at(i);
     return token.value.size() == 1 && token.value[0] == value &&
@@ -389,20 +393,17 @@ class ConstructorStringParser {
   std::optional<UrlPatternError> change_state(State next, std::size_t skip) {
     if (auto component = component_of(state_)) result_[*component] = component_text();
     if (state_ != State::init && next != State::done) {
-      const bool before_host = state_ == State::protocol || state_ == State::authority ||
-                               state_ == State::username || state_ == State::password;
+      const bool before_host = state_ == State::protocol || state_ == State::authority || state_ == State::username ||
+                               state_ == State::password;
       const bool before_path = before_host || state_ == State::hostname || state_ == State::port;
       if (before_host && !result_[hostname_component] &&
-          (next == State::port || next == State::pathname || next == State::search ||
-           next == State::hash)) {
+          (next == State::port || next == State::pathname || next == State::search || next == State::hash)) {
         result_[hostname_component] = "";
       }
-      if (before_path && !result_[pathname_component] &&
-          (next == State::search || next == State::hash)) {
+      if (before_path && !result_[pathname_component] && (next == State::search || next == State::hash)) {
         result_[pathname_component] = protocol_is_special_ ? "/" : "";
       }
-      if ((before_path || state_ == State::pathname) && !result_[search_component] &&
-          next == State::hash) {
+      if ((before_path || state_ == State::pathname) && !result_[search_component] && next == State::hash) {
         result_[search_component] = "";
       }
     }
@@ -541,8 +542,7 @@ std::variant<UrlPattern, UrlPatternError> UrlPattern::parse(std::string_view pat
       return UrlPatternError{"groups in URL patterns are not supported"};
     }
   }
-  auto parsed =
-      ConstructorStringParser(pattern_text, std::move(std::get<Tokens>(tokenized))).parse();
+  auto parsed = ConstructorStringParser(pattern_text, std::move(std::get<Tokens>(tokenized))).parse();
   if (auto* error = std::get_if<UrlPatternError>(&parsed)) return std::move(*error);
   auto texts = std::get<0>(std::move(parsed));
 
@@ -558,9 +558,9 @@ std::variant<UrlPattern, UrlPatternError> UrlPattern::parse(std::string_view pat
 
   UrlPattern pattern;
   pattern.text_ = std::string(pattern_text);
-  const std::array<ComponentId, component_count> order{
-      protocol_component, username_component, password_component, hostname_component,
-      port_component,     pathname_component, search_component,   hash_component};
+  const std::array<ComponentId, component_count> order{protocol_component, username_component, password_component,
+                                                       hostname_component, port_component,     pathname_component,
+                                                       search_component,   hash_component};
   std::array<UrlPattern::Component*, component_count> targets{
       &pattern.protocol_, &pattern.username_, &pattern.password_, &pattern.hostname_,
       &pattern.port_,     &pattern.pathname_, &pattern.search_,   &pattern.hash_};
@@ -585,8 +585,7 @@ bool UrlPattern::matches(const Url& address) const {
   return protocol_.matches(address.scheme()) && username_.matches(address.username()) &&
          password_.matches(address.password()) && hostname_.matches(address.hostname()) &&
          port_.matches(address.port_text()) && pathname_.matches(address.pathname()) &&
-         search_.matches(address.query().value_or("")) &&
-         hash_.matches(address.fragment().value_or(""));
+         search_.matches(address.query().value_or("")) && hash_.matches(address.fragment().value_or(""));
 }
 
 }  // namespace ozc

@@ -116,8 +116,7 @@ ReadError read_value(const json& value, TitleBarStyle& out) {
 
 // Names of an enumeration read exactly; anything else is an unknown variant.
 template <typename Enum, std::size_t N>
-ReadError read_exact_name(const json& value, const std::array<std::pair<std::string_view, Enum>, N>& names,
-                          Enum& out) {
+ReadError read_exact_name(const json& value, const std::array<std::pair<std::string_view, Enum>, N>& names, Enum& out) {
   if (!value.is_string()) return wrong_kind("a string", value);
   const auto& text = value.get_ref<const std::string&>();
   std::string expected;
@@ -485,8 +484,8 @@ std::variant<WindowSettings, WindowSettingsError> read_window_settings(std::stri
           stop(reader.key(parsed.get_ref<const std::string&>()));
         } else if (!open_members.back().insert(parsed.get_ref<const std::string&>()).second) {
           // The parsed value would keep only the last; such a member means nothing sure.
-          stop(WindowSettingsError{"invalid value for `" + std::string(reader.field_key()) +
-                                   "`: duplicate member " + backquoted(parsed.get_ref<const std::string&>())});
+          stop(WindowSettingsError{"invalid value for `" + std::string(reader.field_key()) + "`: duplicate member " +
+                                   backquoted(parsed.get_ref<const std::string&>())});
         }
         break;
       case Event::value:

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <new>
 
-
 namespace ozc {
 namespace {
 
@@ -31,8 +30,7 @@ struct ThreadAttributes {
 
 }  // namespace
 
-std::variant<pthread_t, std::string> start_native_thread(std::size_t stack_size,
-                                                         void* (*entry)(void*), void* argument,
+std::variant<pthread_t, std::string> start_native_thread(std::size_t stack_size, void* (*entry)(void*), void* argument,
                                                          const NativeThreadCalls& calls) {
   ThreadAttributes attributes;
   const std::size_t size = std::max(stack_size, kMinimumStackSize);
@@ -51,8 +49,7 @@ std::variant<pthread_t, std::string> start_native_thread(std::size_t stack_size,
 
 namespace detail {
 
-ThreadScope::ThreadScope(std::uint64_t number, std::string_view name)
-    : watch_(StackOverflowWatch::Thread::kOther) {
+ThreadScope::ThreadScope(std::uint64_t number, std::string_view name) : watch_(StackOverflowWatch::Thread::kOther) {
   set_current_thread_identity(number, name);
   set_os_thread_name(name);
 }
@@ -60,8 +57,7 @@ ThreadScope::ThreadScope(std::uint64_t number, std::string_view name)
 Failure failure_at_thread_boundary() { return report_current_exception(); }
 
 void join_native_thread(pthread_t thread, const NativeThreadCalls& calls) {
-  if (const int error = calls.join(thread, nullptr); error != 0)
-    fail("failed to join thread: " + os_error_text(error));
+  if (const int error = calls.join(thread, nullptr); error != 0) fail("failed to join thread: " + os_error_text(error));
 }
 
 void exit_after_failed_definition() {

@@ -25,24 +25,21 @@ inline constexpr std::size_t kMinimumStackSize = 8'192;
 // Names the thread that creates the generated application definition.
 inline constexpr std::string_view kDefinitionThreadName = "ozc-generated-definition-builder";
 // Written when that thread failed.
-inline constexpr std::string_view kDefinitionFailedNotice =
-    "the generated application context failed to be created";
+inline constexpr std::string_view kDefinitionFailedNotice = "the generated application context failed to be created";
 static_assert(kDefinitionThreadName.size() == 32);
 static_assert(kDefinitionFailedNotice.size() == 54);
 
 // The native thread calls a thread start goes through; tests replace them.
 struct NativeThreadCalls {
   std::function<int(pthread_attr_t*, std::size_t)> set_stack_size = ::pthread_attr_setstacksize;
-  std::function<int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)> create =
-      ::pthread_create;
+  std::function<int(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)> create = ::pthread_create;
   std::function<int(pthread_t, void**)> join = ::pthread_join;
 };
 
 // Starts entry(argument) on a thread with the requested stack size (at least
 // 8,192 bytes; rounded up to whole pages once when refused as invalid). Gives
 // the thread, or the error's diagnostic form.
-std::variant<pthread_t, std::string> start_native_thread(std::size_t stack_size,
-                                                         void* (*entry)(void*), void* argument,
+std::variant<pthread_t, std::string> start_native_thread(std::size_t stack_size, void* (*entry)(void*), void* argument,
                                                          const NativeThreadCalls& calls);
 
 namespace detail {
@@ -99,13 +96,11 @@ void* run_start_package(void* raw) {
 // result. A body that fails has been reported on its own thread; the process
 // then ends with the notice line and status 101.
 template <typename T>
-T run_on_large_stack(std::string_view name, std::function<T()> body,
-                     const NativeThreadCalls& calls) {
+T run_on_large_stack(std::string_view name, std::function<T()> body, const NativeThreadCalls& calls) {
   auto slot = std::make_shared<detail::ResultSlot<T>>();
   auto package = std::make_unique<detail::StartPackage<T>>(
       detail::StartPackage<T>{std::string(name), next_thread_number(), std::move(body), slot});
-  auto started =
-      start_native_thread(kDefinitionStackSize, &detail::run_start_package<T>, package.get(), calls);
+  auto started = start_native_thread(kDefinitionStackSize, &detail::run_start_package<T>, package.get(), calls);
   if (const auto* error = std::get_if<std::string>(&started)) {
     const std::string message = "unable to create thread with 8MiB stack: " + *error;
     package.reset();

@@ -41,8 +41,7 @@ void write_backtrace() {
 
 }  // namespace
 
-Failure::Failure(const std::string& message, std::source_location where)
-    : std::runtime_error(message), where_(where) {}
+Failure::Failure(const std::string& message, std::source_location where) : std::runtime_error(message), where_(where) {}
 
 std::string format_failure_report(const FailureReportText& report) {
   std::string text = "thread '";

@@ -31,8 +31,7 @@ class PositionedError : public std::runtime_error {
 };
 
 // Reports the failure, then raises it.
-[[noreturn]] void fail(const std::string& message,
-                       std::source_location where = std::source_location::current());
+[[noreturn]] void fail(const std::string& message, std::source_location where = std::source_location::current());
 
 // Writes the failure report of the current thread to standard error.
 void report_failure(std::string_view message, const std::source_location& where);

@@ -18,9 +18,7 @@
 namespace ozc {
 namespace {
 
-bool descriptor_is_closed(int descriptor) {
-  return ::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF;
-}
+bool descriptor_is_closed(int descriptor) { return ::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF; }
 
 // Runs the main routine; a failure that escapes it ends here.
 bool run_main_routine(const std::function<void()>& main_routine) {

@@ -8,9 +8,9 @@
 namespace ozc {
 
 struct ShellError {
-  std::string kind;                  // "Csprng", "Gtk", ...
-  std::string details;               // empty when the kind has none
-  std::vector<ShellError> nested;    // errors this one wraps, written the same way
+  std::string kind;                // "Csprng", "Gtk", ...
+  std::string details;             // empty when the kind has none
+  std::vector<ShellError> nested;  // errors this one wraps, written the same way
 
   // Kind, then "(" details and nested errors ")" when there are any.
   std::string diagnostic() const;

@@ -77,10 +77,8 @@ void* make_alternate_stack() {
   stack_t current{};
   if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return nullptr;
   const std::size_t page = page_size();
-  const std::size_t size =
-      std::max(kAlternateStackSize, static_cast<std::size_t>(::sysconf(_SC_SIGSTKSZ)));
-  void* mapping = mmap(nullptr, page + size, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  const std::size_t size = std::max(kAlternateStackSize, static_cast<std::size_t>(::sysconf(_SC_SIGSTKSZ)));
+  void* mapping = mmap(nullptr, page + size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
   if (mapping == MAP_FAILED) return nullptr;
   // A guard page below the alternate stack too, so a runaway handler cannot scribble.
   mprotect(mapping, page, PROT_NONE);
@@ -100,8 +98,7 @@ void remove_alternate_stack(void* mapping) {
   stack_t disable{};
   disable.ss_flags = SS_DISABLE;
   sigaltstack(&disable, nullptr);
-  const std::size_t size =
-      std::max(kAlternateStackSize, static_cast<std::size_t>(::sysconf(_SC_SIGSTKSZ)));
+  const std::size_t size = std::max(kAlternateStackSize, static_cast<std::size_t>(::sysconf(_SC_SIGSTKSZ)));
   munmap(mapping, page_size() + size);
 }
 

@@ -24,9 +24,7 @@ constexpr std::size_t kOsThreadNameLimit = 15;
 
 }  // namespace
 
-std::uint64_t next_thread_number() {
-  return thread_counter.fetch_add(1, std::memory_order_relaxed) + 1;
-}
+std::uint64_t next_thread_number() { return thread_counter.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 void set_current_thread_name(std::string_view name) {
   current_name_length = std::min(name.size(), kNameCapacity - 1);

@@ -32,7 +32,8 @@ void AppLifecycle::end_of_loop() {
 
 bool AppLifecycle::reopen() {
   bool has_visible_windows = false;
-  for (const std::string& label : windows_) has_visible_windows = has_visible_windows || platform_.window_is_visible(label);
+  for (const std::string& label : windows_)
+    has_visible_windows = has_visible_windows || platform_.window_is_visible(label);
   queue(ReopenRequested{has_visible_windows});
   if (!has_visible_windows) return false;
   for (const std::string& label : windows_)

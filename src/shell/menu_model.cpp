@@ -27,19 +27,18 @@ constexpr std::array kSpecs{
     StandardItemSpec{Kind::HideOthers, "Hide Others", false, Shortcut{'H', kOptionCommand},
                      MenuAction::HideOtherApplications, false},
     StandardItemSpec{Kind::Quit, "Quit", true, Shortcut{'Q', kCommand}, MenuAction::Terminate, false},
-    StandardItemSpec{Kind::CloseWindow, "C&lose Window", false, Shortcut{'W', kCommand},
-                     MenuAction::PerformClose, false},
+    StandardItemSpec{Kind::CloseWindow, "C&lose Window", false, Shortcut{'W', kCommand}, MenuAction::PerformClose,
+                     false},
     StandardItemSpec{Kind::Undo, "Undo", false, Shortcut{'Z', kCommand}, MenuAction::Undo, false},
     StandardItemSpec{Kind::Redo, "Redo", false, Shortcut{'Z', kShiftCommand}, MenuAction::Redo, false},
     StandardItemSpec{Kind::Cut, "Cu&t", false, Shortcut{'X', kCommand}, MenuAction::Cut, false},
     StandardItemSpec{Kind::Copy, "&Copy", false, Shortcut{'C', kCommand}, MenuAction::Copy, false},
     StandardItemSpec{Kind::Paste, "&Paste", false, Shortcut{'V', kCommand}, MenuAction::Paste, false},
-    StandardItemSpec{Kind::SelectAll, "Select &All", false, Shortcut{'A', kCommand}, MenuAction::SelectAll,
-                     false},
+    StandardItemSpec{Kind::SelectAll, "Select &All", false, Shortcut{'A', kCommand}, MenuAction::SelectAll, false},
     StandardItemSpec{Kind::ToggleFullScreen, "Toggle Full Screen", false, Shortcut{'F', kControlCommand},
                      MenuAction::ToggleFullScreen, false},
-    StandardItemSpec{Kind::Minimize, "&Minimize", false, Shortcut{'M', kCommand},
-                     MenuAction::PerformMiniaturize, false},
+    StandardItemSpec{Kind::Minimize, "&Minimize", false, Shortcut{'M', kCommand}, MenuAction::PerformMiniaturize,
+                     false},
     StandardItemSpec{Kind::Zoom, "Zoom", false, std::nullopt, MenuAction::PerformZoom, false},
 };
 
@@ -52,11 +51,13 @@ struct SubmenuLayout {
 
 const std::array<SubmenuLayout, 6>& default_layout() {
   static const std::array<SubmenuLayout, 6> layout{{
-      {"", std::nullopt,
-       {Kind::About, Kind::Separator, Kind::Services, Kind::Separator, Kind::Hide, Kind::HideOthers,
-        Kind::Separator, Kind::Quit}},
+      {"",
+       std::nullopt,
+       {Kind::About, Kind::Separator, Kind::Services, Kind::Separator, Kind::Hide, Kind::HideOthers, Kind::Separator,
+        Kind::Quit}},
       {"File", std::nullopt, {Kind::CloseWindow}},
-      {"Edit", std::nullopt,
+      {"Edit",
+       std::nullopt,
        {Kind::Undo, Kind::Redo, Kind::Separator, Kind::Cut, Kind::Copy, Kind::Paste, Kind::SelectAll}},
       {"View", std::nullopt, {Kind::ToggleFullScreen}},
       {"Window", kWindowMenuIdentifier, {Kind::Minimize, Kind::Zoom, Kind::Separator, Kind::CloseWindow}},
@@ -134,9 +135,9 @@ std::string gtk_accelerator(const std::optional<Shortcut>& shortcut) {
 std::optional<Shortcut> shortcut_of_gtk_key(uint32_t character, GtkKeyModifiers modifiers) {
   if (character >= 'a' && character <= 'z') character -= 'a' - 'A';
   if (character < 'A' || character > 'Z') return std::nullopt;
-  return Shortcut{static_cast<char>(character),
-                  {.option = modifiers.alt, .shift = modifiers.shift, .control = modifiers.super,
-                   .command = modifiers.primary}};
+  return Shortcut{
+      static_cast<char>(character),
+      {.option = modifiers.alt, .shift = modifiers.shift, .control = modifiers.super, .command = modifiers.primary}};
 }
 
 void install_app_menu_bar(const AppMenu& menu, MenuBarPlatform& platform) {

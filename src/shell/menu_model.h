@@ -69,11 +69,11 @@ struct Shortcut {
 // What a kind fixes for every item made from it.
 struct StandardItemSpec {
   StandardItemKind kind;
-  std::string_view label;       // for About/Hide/Quit the word the application's name follows
+  std::string_view label;  // for About/Hide/Quit the word the application's name follows
   bool label_takes_app_name;
   std::optional<Shortcut> shortcut;
   MenuAction action;
-  bool carries_submenu;         // Services: a submenu the system fills
+  bool carries_submenu;  // Services: a submenu the system fills
 };
 
 // Every kind's fixed values, one row per kind.

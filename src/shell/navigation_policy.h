@@ -25,7 +25,7 @@ using NavigationRule = std::function<bool(const Url& target)>;
 // What a navigation is checked against. The system sets neither a rule of
 // the web view nor a plug-in hook, so every navigation is allowed.
 struct NavigationRules {
-  bool webview_registered = true;           // the asking web view is in the shell's registry
+  bool webview_registered = true;  // the asking web view is in the shell's registry
   std::optional<NavigationRule> webview_rule;
   std::vector<NavigationRule> plugin_hooks;  // in plug-in order
 };

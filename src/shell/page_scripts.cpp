@@ -5,11 +5,11 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "bridge/page_names.h"
+#include "bridge/page_script_text.h"
 #include "definition/page_address.h"
 #include "definition/window_settings.h"
 #include "embedded/embedded_text.h"
-#include "bridge/page_names.h"
-#include "bridge/page_script_text.h"
 
 namespace ozc {
 
@@ -81,19 +81,18 @@ std::string other_mouse_button_script(const OtherMouseButtonEvent& event) {
     return std::isfinite(value) ? nlohmann::json(value).dump() : std::string("0");
   };
   const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
-  return fill_script(embedded::page_other_mouse_button_js,
-                     {{"type", json_text(event.press ? "mousedown" : "mouseup")},
-                      {"button", std::to_string(event.button)},
-                      {"detail", std::to_string(event.click_count)},
-                      {"buttons", std::to_string(event.buttons)},
-                      {"client_x", number(event.client_x)},
-                      {"client_y", number(event.client_y)},
-                      {"screen_x", number(event.screen_x)},
-                      {"screen_y", number(event.screen_y)},
-                      {"ctrl_key", flag(event.ctrl)},
-                      {"meta_key", flag(event.meta)},
-                      {"shift_key", flag(event.shift)},
-                      {"alt_key", flag(event.alt)}});
+  return fill_script(embedded::page_other_mouse_button_js, {{"type", json_text(event.press ? "mousedown" : "mouseup")},
+                                                            {"button", std::to_string(event.button)},
+                                                            {"detail", std::to_string(event.click_count)},
+                                                            {"buttons", std::to_string(event.buttons)},
+                                                            {"client_x", number(event.client_x)},
+                                                            {"client_y", number(event.client_y)},
+                                                            {"screen_x", number(event.screen_x)},
+                                                            {"screen_y", number(event.screen_y)},
+                                                            {"ctrl_key", flag(event.ctrl)},
+                                                            {"meta_key", flag(event.meta)},
+                                                            {"shift_key", flag(event.shift)},
+                                                            {"alt_key", flag(event.alt)}});
 }
 
 std::string wrap_plugin_script(std::string_view script) {
@@ -139,8 +138,7 @@ std::vector<PageScript> webview_page_scripts(const PageScriptInputs& inputs, con
   };
 }
 
-std::variant<WebviewPage, UrlError> prepare_webview_page(const PageScriptInputs& inputs,
-                                                         const WindowSettings& settings,
+std::variant<WebviewPage, UrlError> prepare_webview_page(const PageScriptInputs& inputs, const WindowSettings& settings,
                                                          const Url& page_base) {
   auto address = resolve_page_address(settings.url, page_base);
   if (auto* error = std::get_if<UrlError>(&address)) return std::move(*error);

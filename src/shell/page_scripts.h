@@ -50,16 +50,16 @@ struct WebviewPage {
 
 // `page_base` is the address app-relative pages resolve against. Fails only
 // when the page address cannot be resolved.
-std::variant<WebviewPage, UrlError> prepare_webview_page(const PageScriptInputs& inputs,
-                                                         const WindowSettings& settings, const Url& page_base);
+std::variant<WebviewPage, UrlError> prepare_webview_page(const PageScriptInputs& inputs, const WindowSettings& settings,
+                                                         const Url& page_base);
 
 // A press or release of an extra mouse button over the web view.
 struct OtherMouseButtonEvent {
-  bool press = true;      // "mousedown", else "mouseup"
-  int button = 3;         // the page's button number
-  int click_count = 1;    // the event's `detail`
-  int buttons = 0;        // the buttons held down (`page_buttons`), this one included while pressed
-  double client_x = 0;    // in the page's coordinates
+  bool press = true;    // "mousedown", else "mouseup"
+  int button = 3;       // the page's button number
+  int click_count = 1;  // the event's `detail`
+  int buttons = 0;      // the buttons held down (`page_buttons`), this one included while pressed
+  double client_x = 0;  // in the page's coordinates
   double client_y = 0;
   double screen_x = 0;
   double screen_y = 0;

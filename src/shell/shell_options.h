@@ -17,11 +17,11 @@
 
 namespace ozc {
 
-class ShellApp;          // the running application, as hooks see it
-struct AppMenu;          // a menu bar model
-struct SchemeRequest;    // one request on a URL scheme
-class SchemeResponder;   // answers one scheme request
-class ShellPlugin;       // a command group of the shell
+class ShellApp;         // the running application, as hooks see it
+struct AppMenu;         // a menu bar model
+struct SchemeRequest;   // one request on a URL scheme
+class SchemeResponder;  // answers one scheme request
+class ShellPlugin;      // a command group of the shell
 struct WindowEvent;
 struct WebviewEvent;
 struct PageLoadEvent;
@@ -48,11 +48,11 @@ struct StateTable {
 // The hooks, listeners and registries are the application's; this program
 // leaves them empty or at their defaults (default_shell_options).
 struct ShellOptions {
-  std::string bridge_script;  // injected into every page; rendered once per run by start-up
-  std::string invoke_key;     // the run's key: the gate drops any call without it
+  std::string bridge_script;     // injected into every page; rendered once per run by start-up
+  std::string invoke_key;        // the run's key: the gate drops any call without it
   InvokeHandler invoke_handler;  // the application's commands: offered each allowed call that names no plug-in
   StartHook start_hook;
-  std::vector<std::shared_ptr<ShellPlugin>> plugins;  // the application's, after the shell's own
+  std::vector<std::shared_ptr<ShellPlugin>> plugins;                      // the application's, after the shell's own
   std::unordered_map<std::string, UriSchemeHandler> url_scheme_handlers;  // by scheme name
   StateTable state;
   std::optional<MenuBuilder> menu_builder;

@@ -36,7 +36,7 @@ struct WebviewSettings {
   bool ephemeral = false;
   bool draw_background = true;
   std::optional<Color> background_color;
-  bool take_focus = true;           // the web view gets the focus and the window is presented
+  bool take_focus = true;  // the web view gets the focus and the window is presented
   friend bool operator==(const WebviewSettings&, const WebviewSettings&) = default;
 };
 

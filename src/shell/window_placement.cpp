@@ -16,15 +16,15 @@ double clamp_edge(double edge, std::optional<double> min, std::optional<double> 
 
 // Held to the signed 32-bit range; the halving and the sum cannot overflow in 64 bits.
 int32_t saturate(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Start of a centred span: the halving truncates toward zero, so a work area
 // smaller than the window puts the corner before the area's own.
 int32_t centred_start(int32_t area_start, uint32_t area_length, uint32_t window_length) {
-  const int64_t difference =
-      static_cast<int64_t>(static_cast<int32_t>(area_length)) - static_cast<int64_t>(static_cast<int32_t>(window_length));
+  const int64_t difference = static_cast<int64_t>(static_cast<int32_t>(area_length)) -
+                             static_cast<int64_t>(static_cast<int32_t>(window_length));
   return saturate(difference / 2 + area_start);
 }
 

@@ -36,7 +36,8 @@ std::optional<SemverError> check_identifiers(std::string_view text, bool pre_rel
   size_t start = 0;
   while (true) {
     const size_t dot = text.find('.', start);
-    const std::string_view id = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    const std::string_view id =
+        text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (id.empty()) return SemverError{std::string("empty identifier in ") + what};
     for (char c : id) {
       if (!is_identifier_char(c)) return SemverError{std::string("invalid character in ") + what};

@@ -17,8 +17,8 @@ using url_detail::EncodeSet;
 constexpr int kEof = -1;
 
 bool is_special_scheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" ||
-         scheme == "ftp" || scheme == "file";
+  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
+         scheme == "file";
 }
 
 bool is_windows_drive_letter(std::string_view s) {
@@ -168,8 +168,8 @@ class Parser {
         return nullptr;
 
       case State::kScheme:
-        if (c != kEof && (is_ascii_alpha(static_cast<char>(c)) || is_ascii_digit(static_cast<char>(c)) ||
-                          c == '+' || c == '-' || c == '.')) {
+        if (c != kEof && (is_ascii_alpha(static_cast<char>(c)) || is_ascii_digit(static_cast<char>(c)) || c == '+' ||
+                          c == '-' || c == '.')) {
           buffer_ += ascii_lower(static_cast<char>(c));
         } else if (c == ':') {
           url_.scheme_ = std::move(buffer_);
@@ -538,9 +538,7 @@ std::string Url::pathname() const {
 
 std::string Url::search() const { return query_ && !query_->empty() ? "?" + *query_ : std::string(); }
 
-std::string Url::hash() const {
-  return fragment_ && !fragment_->empty() ? "#" + *fragment_ : std::string();
-}
+std::string Url::hash() const { return fragment_ && !fragment_->empty() ? "#" + *fragment_ : std::string(); }
 
 bool Url::is_special() const { return is_special_scheme(scheme_); }
 
@@ -578,13 +576,11 @@ bool Url::same_origin(const Url& other) const {
   return a.scheme_ == b.scheme_ && a.host_ == b.host_ && a.port_ == b.port_;
 }
 
-std::string percent_decode_utf8_lossy(std::string_view input) {
-  return utf8_lossy(url_detail::percent_decode(input));
-}
+std::string percent_decode_utf8_lossy(std::string_view input) { return utf8_lossy(url_detail::percent_decode(input)); }
 
 std::optional<uint16_t> default_port(std::string_view scheme) {
-  static constexpr std::array<std::pair<std::string_view, uint16_t>, 5> kPorts{{
-      {"ftp", 21}, {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443}}};
+  static constexpr std::array<std::pair<std::string_view, uint16_t>, 5> kPorts{
+      {{"ftp", 21}, {"http", 80}, {"https", 443}, {"ws", 80}, {"wss", 443}}};
   for (const auto& [name, port] : kPorts) {
     if (name == scheme) return port;
   }

@@ -24,7 +24,7 @@ class Url {
   // Convenience: the URL, or nothing when it does not parse.
   static std::optional<Url> parse_opt(std::string_view input, const Url* base = nullptr);
 
-  const std::string& href() const { return href_; }     // the serialization
+  const std::string& href() const { return href_; }       // the serialization
   std::string protocol() const { return scheme_ + ":"; }  // "https:"
   const std::string& scheme() const { return scheme_; }   // "https"
   const std::string& username() const { return username_; }
@@ -34,13 +34,13 @@ class Url {
   std::string host_and_port() const;  // the API's "host" getter
   std::string hostname() const { return host_.value_or(""); }
   std::optional<uint16_t> port() const { return port_; }  // absent when default or none
-  std::string port_text() const;                           // "" or "8080"
-  std::string pathname() const;                            // serialized path
+  std::string port_text() const;                          // "" or "8080"
+  std::string pathname() const;                           // serialized path
   bool has_opaque_path() const { return opaque_path_.has_value(); }
   const std::optional<std::string>& query() const { return query_; }        // without "?"
   const std::optional<std::string>& fragment() const { return fragment_; }  // without "#"
-  std::string search() const;  // "" or "?q"
-  std::string hash() const;    // "" or "#f"
+  std::string search() const;                                               // "" or "?q"
+  std::string hash() const;                                                 // "" or "#f"
   bool is_special() const;
   // The ASCII serialization of the URL's origin ("null" for an opaque origin).
   std::string origin() const;

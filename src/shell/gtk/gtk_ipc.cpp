@@ -9,20 +9,20 @@
 #include <string>
 #include <utility>
 
-#include "definition/app_definition.h"
 #include "bridge/app_asset_answer.h"
 #include "bridge/call_answer.h"
 #include "bridge/channel_plugin.h"
-#include "shell/gtk/gtk_callback_guard.h"
-#include "shell/gtk/gtk_log_lines.h"
-#include "shell/gtk/gtk_request_body.h"
-#include "shell/gtk/gtk_shell.h"
 #include "bridge/ipc_gate.h"
 #include "bridge/ipc_scheme.h"
 #include "bridge/page_base_address.h"
 #include "bridge/page_message.h"
 #include "bridge/page_names.h"
 #include "bridge/withheld_requests.h"
+#include "definition/app_definition.h"
+#include "shell/gtk/gtk_callback_guard.h"
+#include "shell/gtk/gtk_log_lines.h"
+#include "shell/gtk/gtk_request_body.h"
+#include "shell/gtk/gtk_shell.h"
 
 namespace ozc {
 
@@ -115,8 +115,7 @@ SchemeRequest scheme_request_from(WebKitURISchemeRequest* request, PageState* pa
 
 // Answers through the engine while it still runs the request. Only a weak
 // reference is held: an unanswered request ends when the page gives it up.
-class EngineSchemeResponder final : public SchemeResponder,
-                                    public std::enable_shared_from_this<EngineSchemeResponder> {
+class EngineSchemeResponder final : public SchemeResponder, public std::enable_shared_from_this<EngineSchemeResponder> {
  public:
   // `withheld` keeps the request when it gets no answer; none: it is released.
   EngineSchemeResponder(WebKitURISchemeRequest* request, WithheldRequests* withheld) : withheld_(withheld) {
@@ -180,9 +179,8 @@ void ipcSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer data) {
             label_view = *label;
             page = &state.pages[*label];
           }
-          handle_ipc_scheme_request(
-              state.gate, label_view, scheme_request_from(request, page),
-              std::make_shared<EngineSchemeResponder>(request, page ? &page->withheld : nullptr));
+          handle_ipc_scheme_request(state.gate, label_view, scheme_request_from(request, page),
+                                    std::make_shared<EngineSchemeResponder>(request, page ? &page->withheld : nullptr));
         },
         [&](const std::exception& e) {
           // A page's bad call never ends the process; the call stays unanswered.
@@ -308,9 +306,8 @@ void gtk_register_ipc_schemes(GtkShell& shell) {
 
 void gtk_watch_committed_loads(GtkShell& shell, WebKitWebView* webview, const std::string& webview_label) {
   auto* context = new MessageHandlerContext{&shell, webview_label};
-  g_signal_connect_data(
-      webview, "load-changed", G_CALLBACK(webViewLoadChanged), context, freeMessageHandlerContext,
-      static_cast<GConnectFlags>(0));
+  g_signal_connect_data(webview, "load-changed", G_CALLBACK(webViewLoadChanged), context, freeMessageHandlerContext,
+                        static_cast<GConnectFlags>(0));
 }
 
 void gtk_attach_ipc_message_handler(GtkShell& shell, WebKitUserContentManager* content_manager,
@@ -319,9 +316,8 @@ void gtk_attach_ipc_message_handler(GtkShell& shell, WebKitUserContentManager* c
   auto* context = new MessageHandlerContext{&shell, webview_label};
   const std::string signal = "script-message-received::" + std::string(page_names::kIpcScheme);
   // Connected before registering, so that no message arrives unhandled.
-  g_signal_connect_data(
-      content_manager, signal.c_str(), G_CALLBACK(scriptMessageReceived), context, freeMessageHandlerContext,
-      static_cast<GConnectFlags>(0));
+  g_signal_connect_data(content_manager, signal.c_str(), G_CALLBACK(scriptMessageReceived), context,
+                        freeMessageHandlerContext, static_cast<GConnectFlags>(0));
   webkit_user_content_manager_register_script_message_handler(content_manager,
                                                               std::string(page_names::kIpcScheme).c_str());
 }

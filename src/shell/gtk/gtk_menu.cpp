@@ -49,10 +49,9 @@ bool window_has_state(GtkWindow* window, GdkWindowState state) {
 
 void open_about_panel(GtkShell& shell) {
   const AppDefinition& definition = *shell.definition;
-  gtk_lifecycle(shell).show_about_panel(default_about_panel_info(definition.package.name,
-                                                                 definition.package.version.to_string(),
-                                                                 definition.settings.bundle.publisher,
-                                                                 definition.settings.bundle.copyright));
+  gtk_lifecycle(shell).show_about_panel(
+      default_about_panel_info(definition.package.name, definition.package.version.to_string(),
+                               definition.settings.bundle.publisher, definition.settings.bundle.copyright));
 }
 
 void hide_application(GtkShell& shell) {
@@ -151,7 +150,8 @@ GMenuModel* new_gmenu(const std::vector<MenuItem>& items) {
   GMenu* section = g_menu_new();
   // GMenu has no separator item: a separator closes one section and opens the next.
   auto closeSection = [&] {
-    if (g_menu_model_get_n_items(G_MENU_MODEL(section)) > 0) g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
+    if (g_menu_model_get_n_items(G_MENU_MODEL(section)) > 0)
+      g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
     g_object_unref(section);
     section = g_menu_new();
   };
@@ -204,7 +204,8 @@ class GtkMenuBarPlatform final : public MenuBarPlatform {
 void add_actions(GtkShell& shell, const AppMenu& menu) {
   // Always enabled: nothing greys an item out.
   std::array<GActionEntry, kActions.size()> entries{};
-  for (std::size_t i = 0; i < kActions.size(); ++i) entries[i] = {.name = kActions[i].name, .activate = actionActivated};
+  for (std::size_t i = 0; i < kActions.size(); ++i)
+    entries[i] = {.name = kActions[i].name, .activate = actionActivated};
   g_action_map_add_action_entries(G_ACTION_MAP(shell.application), entries.data(), static_cast<gint>(entries.size()),
                                   &shell);
   for (const Submenu& submenu : menu.submenus) {
@@ -231,11 +232,10 @@ std::optional<Shortcut> shortcut_of_key_event(const GdkEventKey* event) {
   auto state = static_cast<GdkModifierType>(event->state);
   gdk_keymap_add_virtual_modifiers(gdk_keymap_get_for_display(gdk_display_get_default()), &state);
   const guint mask = state & gtk_accelerator_get_default_mod_mask();
-  return shortcut_of_gtk_key(gdk_keyval_to_unicode(event->keyval),
-                             {.primary = (mask & GDK_CONTROL_MASK) != 0,
-                              .shift = (mask & GDK_SHIFT_MASK) != 0,
-                              .alt = (mask & GDK_MOD1_MASK) != 0,
-                              .super = (mask & GDK_SUPER_MASK) != 0});
+  return shortcut_of_gtk_key(gdk_keyval_to_unicode(event->keyval), {.primary = (mask & GDK_CONTROL_MASK) != 0,
+                                                                    .shift = (mask & GDK_SHIFT_MASK) != 0,
+                                                                    .alt = (mask & GDK_MOD1_MASK) != 0,
+                                                                    .super = (mask & GDK_SUPER_MASK) != 0});
 }
 
 gboolean panelKeyPress(GtkWidget* panel, GdkEventKey* event, gpointer data) {

@@ -84,14 +84,12 @@ void gtk_request_exit(GtkShell& shell, int exit_code) {
 std::optional<ShellError> shell_build_and_run(ShellOptions options, AppDefinition definition) {
   // The application is known to the session by the bundle identifier.
   const std::string application_id = definition.settings.identifier;
-  if (!g_application_id_is_valid(application_id.c_str()))
-    return ShellError{"InvalidApplicationId", application_id, {}};
+  if (!g_application_id_is_valid(application_id.c_str())) return ShellError{"InvalidApplicationId", application_id, {}};
   // The labels of the application menu read these names back from GLib.
   g_set_application_name(definition.package.name.c_str());
   if (definition.package.package_name) g_set_prgname(std::string(*definition.package.package_name).c_str());
 
-  if (!gtk_init_check(nullptr, nullptr))
-    return ShellError{"Gtk", "cannot open a display", {}};
+  if (!gtk_init_check(nullptr, nullptr)) return ShellError{"Gtk", "cannot open a display", {}};
 
   // The shell lives until the process ends; nothing releases it.
   auto* shell = new GtkShell();

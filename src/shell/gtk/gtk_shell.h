@@ -30,7 +30,9 @@ void gtk_free_part(GtkLifecycleState* state);
 void gtk_free_part(GtkIpcState* state);
 struct GtkPartDeleter {
   template <typename State>
-  void operator()(State* state) const { gtk_free_part(state); }
+  void operator()(State* state) const {
+    gtk_free_part(state);
+  }
 };
 
 // Everything the running shell owns. It is touched on the main thread only:
@@ -43,15 +45,15 @@ struct GtkShell {
   std::unique_ptr<AppDefinition> definition;
   // The one web context: the "ipc" and app-asset schemes and the website data store.
   WebKitWebContext* web_context = nullptr;
-  std::map<std::string, GtkWindow*> windows;        // by window label
-  std::map<std::string, WebKitWebView*> webviews;   // by web-view label
+  std::map<std::string, GtkWindow*> windows;          // by window label
+  std::map<std::string, WebKitWebView*> webviews;     // by web-view label
   std::map<std::string, std::string> webview_window;  // web-view label -> window label
   std::unique_ptr<GtkLifecycleState, GtkPartDeleter> lifecycle;
   std::unique_ptr<GtkIpcState, GtkPartDeleter> ipc;
   std::optional<AppMenu> installed_menu;  // for its shortcuts
   int exit_code = 0;
-  bool launched = false;             // the first activation has made the windows
-  std::exception_ptr failure;        // a failure of a start-up step, raised after the loop
+  bool launched = false;       // the first activation has made the windows
+  std::exception_ptr failure;  // a failure of a start-up step, raised after the loop
 };
 
 // Builds the menu bar model and installs it on the application (gtk_menu.cpp).

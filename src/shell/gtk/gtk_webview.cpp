@@ -103,7 +103,8 @@ gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, Web
       case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
         // Ignored, a response the engine cannot show neither downloads nor replaces the page.
-        apply_policy(decision, decide_response_policy(webkit_response_policy_decision_is_mime_type_supported(response)));
+        apply_policy(decision,
+                     decide_response_policy(webkit_response_policy_decision_is_mime_type_supported(response)));
         return TRUE;
       }
     }
@@ -436,8 +437,8 @@ void gtk_create_web_context(GtkShell& shell) {
       webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
   shell.web_context = webkit_web_context_new_with_website_data_manager(data_manager);
   // WebKitGTK keeps cookies in memory unless told where to store them.
-  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager), cookie_file,
-                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager),
+                                               cookie_file, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   g_object_unref(data_manager);
   g_free(cookie_file);
   g_free(cache_dir);
@@ -464,10 +465,9 @@ WebKitWebView* gtk_create_webview(GtkShell& shell, const std::string& window_lab
   // Website policies can only be given when the web view is made.
   WebKitWebsitePolicies* policies =
       webkit_website_policies_new_with_policies("autoplay", autoplay_policy(webview_settings.autoplay), nullptr);
-  auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.web_context,
-                                               "user-content-manager", manager, "is-ephemeral",
-                                               static_cast<gboolean>(webview_settings.ephemeral),
-                                               "website-policies", policies, nullptr));
+  auto* webview = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", shell.web_context, "user-content-manager", manager, "is-ephemeral",
+      static_cast<gboolean>(webview_settings.ephemeral), "website-policies", policies, nullptr));
   g_object_unref(policies);
   g_object_unref(manager);
   apply_settings(webview, webview_settings);

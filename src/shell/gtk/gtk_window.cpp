@@ -232,7 +232,8 @@ void create_window_with_webview(GtkShell& shell, const WindowSettings& settings)
   // The application window adds its menu bar when realized; only then can it be measured.
   gtk_widget_realize(window);
   const double extra_height = menu_bar_height(window, GTK_WIDGET(webview));
-  WindowSizeRequest size{settings.width, settings.height + extra_height, settings.min_width, std::nullopt,
+  WindowSizeRequest size{settings.width,     settings.height + extra_height,
+                         settings.min_width, std::nullopt,
                          settings.max_width, std::nullopt};
   if (settings.min_height) size.min_height = *settings.min_height + extra_height;
   if (settings.max_height) size.max_height = *settings.max_height + extra_height;

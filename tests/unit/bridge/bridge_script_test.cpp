@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "embedded/embedded_text.h"
 #include "bridge/page_names.h"
 #include "bridge/page_script_text.h"
 #include "bridge/script_literal.h"
+#include "embedded/embedded_text.h"
 
 namespace ozc {
 namespace {
@@ -16,15 +16,13 @@ constexpr std::string_view kKey = "HelloWorld.-:+=^!/*?";
 
 std::size_t count(std::string_view text, std::string_view part) {
   std::size_t found = 0;
-  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
-    ++found;
+  for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++found;
   return found;
 }
 
 TEST(BridgeScriptTest, TemplateHoldsEachPlaceholderOnce) {
-  for (std::string_view placeholder :
-       {"__RAW_process_ipc_message_fn__", "__TEMPLATE_os_name__", "__TEMPLATE_fetch_channel_data_command__",
-        "__TEMPLATE_invoke_key__"}) {
+  for (std::string_view placeholder : {"__RAW_process_ipc_message_fn__", "__TEMPLATE_os_name__",
+                                       "__TEMPLATE_fetch_channel_data_command__", "__TEMPLATE_invoke_key__"}) {
     EXPECT_EQ(count(embedded::bridge_template_js, placeholder), 1u) << placeholder;
     EXPECT_EQ(count(embedded::process_ipc_message_js, placeholder), 0u) << placeholder;
   }

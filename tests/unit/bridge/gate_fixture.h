@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "definition/access_authority.h"
 #include "bridge/channel_plugin.h"
 #include "bridge/ipc_gate.h"
 #include "bridge/ipc_scheme.h"
+#include "definition/access_authority.h"
 
 namespace ozc::testing {
 

@@ -23,13 +23,11 @@ TEST(InvokeKeyTest, EncodesKnownVectorsInBigEndianGroups) {
     std::string_view text;
   } cases[] = {
       // ZeroMQ's own example, twice over.
-      {bytes_of({0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B, 0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59,
-                 0xF7, 0x5B}),
+      {bytes_of({0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B, 0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B}),
        "HelloWorldHelloWorld"},
       {bytes_of({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}), "009c61o!#m2NH?C3>iWS"},
       {bytes_of({}), "00000000000000000000"},
-      {bytes_of({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                 0xFF, 0xFF}),
+      {bytes_of({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
        "%nSc0%nSc0%nSc0%nSc0"},
   };
   for (const auto& c : cases) EXPECT_EQ(encode_z85(c.bytes), c.text);
@@ -71,9 +69,8 @@ TEST(InvokeKeyTest, FailingSourceStopsWithTheCsprngForm) {
       make_invoke_key(failing);
       FAIL() << "a failing random source must stop start-up";
     } catch (const Failure& failure) {
-      EXPECT_EQ(std::string(failure.what()), "unexpected error value: Csprng(" +
-                                                 std::string(std::strerror(error)) + " (os error " +
-                                                 std::to_string(error) + "))");
+      EXPECT_EQ(std::string(failure.what()), "unexpected error value: Csprng(" + std::string(std::strerror(error)) +
+                                                 " (os error " + std::to_string(error) + "))");
     }
   }
 }

@@ -116,9 +116,9 @@ TEST(ParsePageMessageTest, MalformedMessagesFailWithATextSayingWhy) {
       {R"(["a",1,2,0,{"customProtocolIpcBlocked":true,"customProtocolIpcBlocked":false},"k"])",
        "duplicate field `customProtocolIpcBlocked`"},
       // nlohmann stops at a NUL as at the end of the input; the message goes on after it.
-      {object_message().dump() + std::string("\0garbage", 8),
-       "parse error at line 1, column " + std::to_string(object_message().dump().size() + 1) +
-           ": a NUL character is not allowed in JSON text"},
+      {object_message().dump() + std::string("\0garbage", 8), "parse error at line 1, column " +
+                                                                  std::to_string(object_message().dump().size() + 1) +
+                                                                  ": a NUL character is not allowed in JSON text"},
       {std::string("[1,\n 2]\0", 8), "parse error at line 2, column 4: a NUL character is not allowed in JSON text"},
   };
   for (const auto& [text, expected] : cases) {

@@ -63,8 +63,7 @@ const std::vector<GlobCase>& glob_cases() {
 
 TEST(GlobMatch, Table) {
   for (const GlobCase& c : glob_cases()) {
-    EXPECT_EQ(glob_match(c.pattern, c.text), c.matches)
-        << "pattern \"" << c.pattern << "\" text \"" << c.text << "\"";
+    EXPECT_EQ(glob_match(c.pattern, c.text), c.matches) << "pattern \"" << c.pattern << "\" text \"" << c.text << "\"";
   }
 }
 
@@ -73,8 +72,7 @@ TEST(GlobMatch, Table) {
 TEST(GlobMatch, AgreesWithFnmatch) {
   for (const GlobCase& c : glob_cases()) {
     const bool reference = fnmatch(c.pattern.c_str(), c.text.c_str(), 0) == 0;
-    EXPECT_EQ(glob_match(c.pattern, c.text), reference)
-        << "pattern \"" << c.pattern << "\" text \"" << c.text << "\"";
+    EXPECT_EQ(glob_match(c.pattern, c.text), reference) << "pattern \"" << c.pattern << "\" text \"" << c.text << "\"";
   }
 }
 

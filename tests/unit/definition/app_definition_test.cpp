@@ -75,14 +75,15 @@ TEST_F(AppDefinitionTest, AbsentMembersAreAbsentNotEmpty) {
   EXPECT_FALSE(definition.settings.app.security.headers.has_value());
   EXPECT_TRUE(definition.settings.app.security.capabilities.empty());
   EXPECT_TRUE(definition.settings.plugins.empty());
-  EXPECT_EQ(definition.settings.app.security.csp_rewrite_exemption, (std::variant<bool, std::vector<std::string>>(false)));
+  EXPECT_EQ(definition.settings.app.security.csp_rewrite_exemption,
+            (std::variant<bool, std::vector<std::string>>(false)));
   EXPECT_FALSE(definition.settings.app.security.freeze_prototype);
 }
 
 TEST_F(AppDefinitionTest, BundleIconPathsInOrder) {
   EXPECT_EQ(definition.settings.bundle.icons,
-            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
-                                      "icons/icon.icns", "icons/icon.ico"}));
+            (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+                                      "icons/icon.ico"}));
 }
 
 TEST_F(AppDefinitionTest, FrontendIsTheRemoteConsoleAtRootPath) {

@@ -89,10 +89,10 @@ TEST(DefinitionThreadDeathTest, DefinitionErrorIsReportedAtTheThreadBoundary) {
   const DefinitionBuilder broken = [](const AssetCatalogContent& assets) {
     return build_app_definition(assets, DefinitionTexts{.frontend_address = "not an address", .version = "x"});
   };
-  EXPECT_EXIT(build_definition_on_large_stack(broken, NativeThreadCalls{}), testing::ExitedWithCode(101),
-              AllOf(testing::StartsWith("thread 'ozc-generated-definition-builder' ("),
-                    HasSubstr("app_definition.cpp:"),
-                    EndsWith("\nthe generated application context failed to be created\n")));
+  EXPECT_EXIT(
+      build_definition_on_large_stack(broken, NativeThreadCalls{}), testing::ExitedWithCode(101),
+      AllOf(testing::StartsWith("thread 'ozc-generated-definition-builder' ("), HasSubstr("app_definition.cpp:"),
+            EndsWith("\nthe generated application context failed to be created\n")));
 }
 
 }  // namespace

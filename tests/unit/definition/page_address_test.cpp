@@ -63,7 +63,8 @@ TEST(PageAddress, ClassifiesTextsBySchemeOfTheParsedAddress) {
   }
   // A relative path keeps its text as written; an address is kept parsed.
   EXPECT_EQ(classify_page_address("pages/a b.html"), PageAddress{AppRelativePath{"pages/a b.html"}});
-  EXPECT_EQ(classify_page_address("HTTPS://Console.Example"), PageAddress{ExternalAddress{url("https://console.example/")}});
+  EXPECT_EQ(classify_page_address("HTTPS://Console.Example"),
+            PageAddress{ExternalAddress{url("https://console.example/")}});
 }
 
 TEST(PageAddress, RejectsValuesThatAreNotTexts) {
@@ -113,8 +114,8 @@ TEST(PageAddress, OtherPathsResolveByTheRelativeReferenceRules) {
 
 TEST(PageAddress, ExternalAndCustomAddressesAreLoadedUnchanged) {
   const Url frontend = url("https://host/");
-  for (const char* text : {"https://elsewhere.example/path?q#f", "http://127.0.0.1:9/", "ozc://localhost/x",
-                           "custom:opaque-thing"}) {
+  for (const char* text :
+       {"https://elsewhere.example/path?q#f", "http://127.0.0.1:9/", "ozc://localhost/x", "custom:opaque-thing"}) {
     const PageAddress page = classify_page_address(text);
     ASSERT_NE(kind_of(page), Kind::AppRelative) << text;
     EXPECT_EQ(resolved_href(page, frontend), url(text).href()) << text;

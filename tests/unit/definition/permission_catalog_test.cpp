@@ -74,9 +74,8 @@ TEST(PermissionCatalog, MatchesTheGoldenListing) {
 TEST(PermissionCatalog, HoldsTenManifestsInKeyOrder) {
   Strings keys;
   for (const auto& [key, manifest] : catalogue()) keys.push_back(key);
-  EXPECT_EQ(keys, (Strings{"core", "core:app", "core:event", "core:image", "core:menu",
-                           "core:path", "core:resources", "core:tray", "core:webview",
-                           "core:window"}));
+  EXPECT_EQ(keys, (Strings{"core", "core:app", "core:event", "core:image", "core:menu", "core:path", "core:resources",
+                           "core:tray", "core:webview", "core:window"}));
 }
 
 TEST(PermissionCatalog, CountsPerGroup) {
@@ -86,10 +85,9 @@ TEST(PermissionCatalog, CountsPerGroup) {
     std::size_t default_members;
   };
   const std::vector<Expected> table{
-      {"core", 0, 9},         {"core:app", 16, 8},      {"core:event", 4, 4},
-      {"core:image", 5, 5},   {"core:menu", 22, 22},    {"core:path", 8, 8},
-      {"core:resources", 1, 1}, {"core:tray", 12, 12},  {"core:webview", 18, 4},
-      {"core:window", 79, 28},
+      {"core", 0, 9},          {"core:app", 16, 8},     {"core:event", 4, 4},     {"core:image", 5, 5},
+      {"core:menu", 22, 22},   {"core:path", 8, 8},     {"core:resources", 1, 1}, {"core:tray", 12, 12},
+      {"core:webview", 18, 4}, {"core:window", 79, 28},
   };
   std::size_t allow = 0;
   std::size_t deny = 0;
@@ -118,8 +116,7 @@ TEST(PermissionCatalog, CommandListsAreInMapOrder) {
       std::replace(identifier.begin(), identifier.end(), '_', '-');
       identifiers.push_back(identifier);
     }
-    EXPECT_TRUE(std::adjacent_find(identifiers.begin(), identifiers.end(),
-                                   std::greater_equal<>()) == identifiers.end())
+    EXPECT_TRUE(std::adjacent_find(identifiers.begin(), identifiers.end(), std::greater_equal<>()) == identifiers.end())
         << source.name;
   }
 }
@@ -185,10 +182,9 @@ TEST(PermissionCatalog, DefaultSetMembersAreAllowPermissionsOfTheirGroupOnce) {
 TEST(PermissionCatalog, CoreNamesTheOtherDefaultSetsOnce) {
   const PluginPermissionManifest& core = catalogue().at("core");
   EXPECT_TRUE(core.permissions.empty());
-  EXPECT_EQ(core.default_set->members,
-            (Strings{"core:path:default", "core:event:default", "core:window:default",
-                     "core:webview:default", "core:app:default", "core:image:default",
-                     "core:resources:default", "core:menu:default", "core:tray:default"}));
+  EXPECT_EQ(core.default_set->members, (Strings{"core:path:default", "core:event:default", "core:window:default",
+                                                "core:webview:default", "core:app:default", "core:image:default",
+                                                "core:resources:default", "core:menu:default", "core:tray:default"}));
 }
 
 TEST(PermissionCatalog, MapKeysCompareBytesWithPrefixesFirst) {
@@ -229,16 +225,16 @@ TEST(PermissionCatalog, TellingNeighbours) {
   const std::vector<Run> runs{
       {"core:app", {"allow-app-hide", "allow-app-show", "allow-bundle-type"}},
       {"core:app", {"allow-register-listener", "allow-remove-data-store", "allow-remove-listener"}},
-      {"core:event", {"allow-emit", "allow-emit-to", "allow-listen", "allow-unlisten", "deny-emit",
-                      "deny-emit-to", "deny-listen", "deny-unlisten"}},
+      {"core:event",
+       {"allow-emit", "allow-emit-to", "allow-listen", "allow-unlisten", "deny-emit", "deny-emit-to", "deny-listen",
+        "deny-unlisten"}},
       {"core:image", {"allow-from-bytes", "allow-from-path", "allow-new"}},
       {"core:menu", {"allow-is-checked", "allow-is-enabled", "allow-items"}},
       {"core:menu", {"allow-remove", "allow-remove-at"}},
       {"core:menu", {"allow-set-as-window-menu", "allow-set-as-windows-menu-for-nsapp"}},
       {"core:resources", {"allow-close", "deny-close"}},
       {"core:tray", {"allow-get-by-id", "allow-new"}},
-      {"core:tray",
-       {"allow-set-icon", "allow-set-icon-as-template", "allow-set-icon-with-as-template"}},
+      {"core:tray", {"allow-set-icon", "allow-set-icon-as-template", "allow-set-icon-with-as-template"}},
       {"core:tray", {"allow-set-temp-dir-path", "allow-set-title", "allow-set-tooltip"}},
       {"core:webview", {"allow-create-webview", "allow-create-webview-window"}},
       {"core:window", {"allow-activity-name", "allow-available-monitors", "allow-center"}},
@@ -282,40 +278,57 @@ TEST(PermissionCatalog, TellingNeighbours) {
 TEST(PermissionCatalog, DefaultSetsKeepTheirStoredOrder) {
   const std::map<std::string, Strings> expected{
       {"core:app",
-       {"allow-version", "allow-name", "allow-toolkit-version", "allow-identifier",
-        "allow-bundle-type", "allow-register-listener", "allow-remove-listener",
-        "allow-supports-multiple-windows"}},
+       {"allow-version", "allow-name", "allow-toolkit-version", "allow-identifier", "allow-bundle-type",
+        "allow-register-listener", "allow-remove-listener", "allow-supports-multiple-windows"}},
       {"core:event", {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}},
-      {"core:image",
-       {"allow-new", "allow-from-bytes", "allow-from-path", "allow-rgba", "allow-size"}},
+      {"core:image", {"allow-new", "allow-from-bytes", "allow-from-path", "allow-rgba", "allow-size"}},
       {"core:menu",
-       {"allow-new", "allow-append", "allow-prepend", "allow-insert", "allow-remove",
-        "allow-remove-at", "allow-items", "allow-get", "allow-popup", "allow-create-default",
-        "allow-set-as-app-menu", "allow-set-as-window-menu", "allow-text", "allow-set-text",
-        "allow-is-enabled", "allow-set-enabled", "allow-set-accelerator",
-        "allow-set-as-windows-menu-for-nsapp", "allow-set-as-help-menu-for-nsapp",
-        "allow-is-checked", "allow-set-checked", "allow-set-icon"}},
+       {"allow-new",
+        "allow-append",
+        "allow-prepend",
+        "allow-insert",
+        "allow-remove",
+        "allow-remove-at",
+        "allow-items",
+        "allow-get",
+        "allow-popup",
+        "allow-create-default",
+        "allow-set-as-app-menu",
+        "allow-set-as-window-menu",
+        "allow-text",
+        "allow-set-text",
+        "allow-is-enabled",
+        "allow-set-enabled",
+        "allow-set-accelerator",
+        "allow-set-as-windows-menu-for-nsapp",
+        "allow-set-as-help-menu-for-nsapp",
+        "allow-is-checked",
+        "allow-set-checked",
+        "allow-set-icon"}},
       {"core:path",
-       {"allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join",
-        "allow-dirname", "allow-extname", "allow-basename", "allow-is-absolute"}},
+       {"allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join", "allow-dirname", "allow-extname",
+        "allow-basename", "allow-is-absolute"}},
       {"core:resources", {"allow-close"}},
       {"core:tray",
-       {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu",
-        "allow-set-tooltip", "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path",
-        "allow-set-icon-as-template", "allow-set-icon-with-as-template",
-        "allow-set-show-menu-on-left-click"}},
+       {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu", "allow-set-tooltip",
+        "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path", "allow-set-icon-as-template",
+        "allow-set-icon-with-as-template", "allow-set-show-menu-on-left-click"}},
       {"core:webview",
-       {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size",
-        "allow-internal-toggle-devtools"}},
-      {"core:window",
-       {"allow-get-all-windows", "allow-scale-factor", "allow-inner-position",
-        "allow-outer-position", "allow-inner-size", "allow-outer-size", "allow-is-fullscreen",
-        "allow-is-minimized", "allow-is-maximized", "allow-is-focused", "allow-is-decorated",
-        "allow-is-resizable", "allow-is-maximizable", "allow-is-minimizable", "allow-is-closable",
-        "allow-is-visible", "allow-is-enabled", "allow-title", "allow-current-monitor",
-        "allow-primary-monitor", "allow-monitor-from-point", "allow-available-monitors",
-        "allow-cursor-position", "allow-theme", "allow-is-always-on-top", "allow-activity-name",
-        "allow-scene-identifier", "allow-internal-toggle-maximize"}},
+       {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size", "allow-internal-toggle-devtools"}},
+      {"core:window", {"allow-get-all-windows",    "allow-scale-factor",
+                       "allow-inner-position",     "allow-outer-position",
+                       "allow-inner-size",         "allow-outer-size",
+                       "allow-is-fullscreen",      "allow-is-minimized",
+                       "allow-is-maximized",       "allow-is-focused",
+                       "allow-is-decorated",       "allow-is-resizable",
+                       "allow-is-maximizable",     "allow-is-minimizable",
+                       "allow-is-closable",        "allow-is-visible",
+                       "allow-is-enabled",         "allow-title",
+                       "allow-current-monitor",    "allow-primary-monitor",
+                       "allow-monitor-from-point", "allow-available-monitors",
+                       "allow-cursor-position",    "allow-theme",
+                       "allow-is-always-on-top",   "allow-activity-name",
+                       "allow-scene-identifier",   "allow-internal-toggle-maximize"}},
   };
   for (const auto& [group, members] : expected) {
     EXPECT_EQ(catalogue().at(group).default_set->members, members) << group;

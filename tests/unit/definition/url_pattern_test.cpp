@@ -34,11 +34,9 @@ TEST(UrlPattern, MatchesAddressesComponentByComponent) {
       {"https://console.example.com/", "https://console.example.com:8443/", false},
       {"https://console.example.com", "https://console.example.com/any/path", true},
       {"https://user\\:secret@console.example.com/", "https://console.example.com/", false},
-      {"https://user\\:secret@console.example.com/", "https://user:secret@console.example.com/",
-       true},
+      {"https://user\\:secret@console.example.com/", "https://user:secret@console.example.com/", true},
       // Unescaped, ":secret" is a group inside the user name, not a password.
-      {"https://user:secret@console.example.com/", "https://user:secret@console.example.com/",
-       false},
+      {"https://user:secret@console.example.com/", "https://user:secret@console.example.com/", false},
       // Letter case and default ports follow the parsed address.
       {"HTTPS://Console.Example.COM/", "https://console.example.com/", true},
       {"https://console.example.com:443/", "https://console.example.com/", true},
@@ -75,46 +73,42 @@ TEST(UrlPattern, MatchesAddressesComponentByComponent) {
   };
   for (const MatchCase& c : cases) {
     const Url address = *Url::parse_opt(c.address);
-    EXPECT_EQ(pattern_of(c.pattern).matches(address), c.matches)
-        << c.pattern << " against " << c.address;
+    EXPECT_EQ(pattern_of(c.pattern).matches(address), c.matches) << c.pattern << " against " << c.address;
   }
 }
 
 TEST(UrlPattern, RefusesWhatItCannotMatchExactly) {
   const std::vector<std::string> refused{
-      "",                                     // relative, and no base to resolve against
-      "/admin/*",                             // relative
-      "https://example.com/(\\d+)",           // regular-expression group
-      "https://example.com/{a,b}",            // "{...}" group
-      "https://example.com/:id?",             // modifier after a group
-      "https://example.com/*?",               // modifier after a wildcard
-      "https://example.com/**",               // modifier after a wildcard
-      "https://example.com/:id/:id",          // one name twice
-      "https://example.com/a\\",              // dangling escape
-      "https://example.com/a:1",              // ":" without a name
-      "https://exämple.com/",                 // non-ASCII text
-      "https://exa mple.com/",                // text the address parser would rewrite
+      "",                             // relative, and no base to resolve against
+      "/admin/*",                     // relative
+      "https://example.com/(\\d+)",   // regular-expression group
+      "https://example.com/{a,b}",    // "{...}" group
+      "https://example.com/:id?",     // modifier after a group
+      "https://example.com/*?",       // modifier after a wildcard
+      "https://example.com/**",       // modifier after a wildcard
+      "https://example.com/:id/:id",  // one name twice
+      "https://example.com/a\\",      // dangling escape
+      "https://example.com/a:1",      // ":" without a name
+      "https://exämple.com/",         // non-ASCII text
+      "https://exa mple.com/",        // text the address parser would rewrite
       "https://example.com/a b",
-      "https://example.com/a/../b",           // dot segment
-      "https://[::1]/",                       // IPv6 literal
-      "https://example.com:80a/",             // not a port
+      "https://example.com/a/../b",  // dot segment
+      "https://[::1]/",              // IPv6 literal
+      "https://example.com:80a/",    // not a port
       // Never written so by the address parser, which rewrites or refuses them.
-      "http://127.1/",                        // IPv4 in short form
-      "http://0x7f.0.0.1/",                   // hexadecimal part
-      "http://0177.0.0.1/",                   // octal part
-      "http://2130706433/",                   // one number
-      "http://127.0.0.1./",                   // trailing dot
-      "http://example.1/",                    // ends in a number but is no IPv4 address
+      "http://127.1/",       // IPv4 in short form
+      "http://0x7f.0.0.1/",  // hexadecimal part
+      "http://0177.0.0.1/",  // octal part
+      "http://2130706433/",  // one number
+      "http://127.0.0.1./",  // trailing dot
+      "http://example.1/",   // ends in a number but is no IPv4 address
       "http://256.0.0.1/",
-      "https://example.com/a/%2e/b",          // percent-encoded dot segments
-      "https://example.com/a/%2E/b",
-      "https://example.com/a/.%2e/b",
-      "https://example.com/a/%2E./b",
-      "https://example.com/a/%2e%2E",
-      "https://example.com/*/%2e",
-      "https://example.com:65536/",           // port out of range
+      "https://example.com/a/%2e/b",  // percent-encoded dot segments
+      "https://example.com/a/%2E/b", "https://example.com/a/.%2e/b", "https://example.com/a/%2E./b",
+      "https://example.com/a/%2e%2E", "https://example.com/*/%2e",
+      "https://example.com:65536/",  // port out of range
       "https://example.com:99999/*",
-      "https://example.com:0443/",            // leading zero
+      "https://example.com:0443/",  // leading zero
   };
   for (const std::string& text : refused) {
     EXPECT_TRUE(std::holds_alternative<UrlPatternError>(UrlPattern::parse(text))) << text;

@@ -232,7 +232,8 @@ TEST(WindowSettingsReader, EverySpellingSetsItsOwnField) {
 
 TEST(WindowSettingsReader, AcceptedSpellingsAreTheTableInOrder) {
   std::vector<std::string_view> expected;
-  for (const auto& field : field_cases()) expected.insert(expected.end(), field.spellings.begin(), field.spellings.end());
+  for (const auto& field : field_cases())
+    expected.insert(expected.end(), field.spellings.begin(), field.spellings.end());
   EXPECT_EQ(accepted_window_settings_keys(), expected);
 }
 
@@ -341,9 +342,9 @@ TEST(WindowSettingsReader, LongTextsAreCutInMessages) {
 
 TEST(WindowSettingsReader, ThemeIsCaseInsensitiveWithLightAsFallback) {
   const std::vector<std::pair<json, std::optional<Theme>>> cases = {
-      {"dark", Theme::Dark},   {"DARK", Theme::Dark},      {"Dark", Theme::Dark},  {"light", Theme::Light},
-      {"LiGhT", Theme::Light}, {"purple", Theme::Light},   {"", Theme::Light},     {" dark", Theme::Light},
-      {nullptr, std::nullopt},
+      {"dark", Theme::Dark},   {"DARK", Theme::Dark},   {"Dark", Theme::Dark},
+      {"light", Theme::Light}, {"LiGhT", Theme::Light}, {"purple", Theme::Light},
+      {"", Theme::Light},      {" dark", Theme::Light}, {nullptr, std::nullopt},
   };
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(read_ok({{"theme", value}}).theme, expected) << show(value);
@@ -352,10 +353,14 @@ TEST(WindowSettingsReader, ThemeIsCaseInsensitiveWithLightAsFallback) {
 
 TEST(WindowSettingsReader, TitleBarStyleIsCaseInsensitiveWithStandardAsFallback) {
   const std::vector<std::pair<json, TitleBarStyle>> cases = {
-      {"Overlay", TitleBarStyle::Overlay},         {"overlay", TitleBarStyle::Overlay},
-      {"TRANSPARENT", TitleBarStyle::Transparent}, {"transparent", TitleBarStyle::Transparent},
-      {"visible", TitleBarStyle::Standard},        {"standard", TitleBarStyle::Standard},
-      {"", TitleBarStyle::Standard},               {nullptr, TitleBarStyle::Standard},
+      {"Overlay", TitleBarStyle::Overlay},
+      {"overlay", TitleBarStyle::Overlay},
+      {"TRANSPARENT", TitleBarStyle::Transparent},
+      {"transparent", TitleBarStyle::Transparent},
+      {"visible", TitleBarStyle::Standard},
+      {"standard", TitleBarStyle::Standard},
+      {"", TitleBarStyle::Standard},
+      {nullptr, TitleBarStyle::Standard},
   };
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(read_ok({{"title-bar-style", value}}).title_bar_style, expected) << show(value);
@@ -372,9 +377,9 @@ TEST(WindowSettingsReader, ScrollBarStyleAndThrottlingTakeExactNamesOnly) {
             BackgroundThrottlingPolicy::Throttle);
 
   for (const char* name : {"Default", "fluentoverlay", "fluent-overlay", ""}) {
-    EXPECT_EQ(read_error({{"scrollBarStyle", name}}),
-              "invalid value for `scrollBarStyle`: unknown variant `" + std::string(name) +
-                  "`, expected `default` or `fluentOverlay`");
+    EXPECT_EQ(read_error({{"scrollBarStyle", name}}), "invalid value for `scrollBarStyle`: unknown variant `" +
+                                                          std::string(name) +
+                                                          "`, expected `default` or `fluentOverlay`");
   }
   for (const char* name : {"Suspend", "none", "throttled"}) {
     EXPECT_EQ(read_error({{"background-throttling", name}}),
@@ -395,12 +400,10 @@ TEST(WindowSettingsReader, CompositeValuesInTheirDocumentedForms) {
   EXPECT_EQ(read_ok({{"backgroundColor", {1, 2, 3}}}).background_color, (Color{1, 2, 3, 255}));
   EXPECT_EQ(read_ok({{"backgroundColor", {1, 2, 3, 0}}}).background_color, (Color{1, 2, 3, 0}));
 
-  const WindowEffects effects = *read_ok({{"windowEffects",
-                                           {{"effects", {"sidebar", "blur"}},
-                                            {"state", "active"},
-                                            {"radius", 4},
-                                            {"color", {9, 8, 7}}}}})
-                                     .window_effects;
+  const WindowEffects effects =
+      *read_ok({{"windowEffects",
+                 {{"effects", {"sidebar", "blur"}}, {"state", "active"}, {"radius", 4}, {"color", {9, 8, 7}}}}})
+           .window_effects;
   const WindowEffects expected_effects{{"sidebar", "blur"}, "active", 4.0, Color{9, 8, 7, 255}};
   EXPECT_EQ(effects, expected_effects);
   EXPECT_EQ(read_ok({{"windowEffects", json::object()}}).window_effects, WindowEffects{});
@@ -473,18 +476,34 @@ json random_value(std::mt19937& random, int depth) {
   static const auto keys = accepted_window_settings_keys();
   const int kind = static_cast<int>(random() % (depth > 0 ? 10 : 8));
   switch (kind) {
-    case 0: return nullptr;
-    case 1: return random() % 2 == 0;
-    case 2: return static_cast<int64_t>(random()) - (1LL << 31);
-    case 3: return static_cast<uint64_t>(random()) * 4294967296ULL + random();
+    case 0:
+      return nullptr;
+    case 1:
+      return random() % 2 == 0;
+    case 2:
+      return static_cast<int64_t>(random()) - (1LL << 31);
+    case 3:
+      return static_cast<uint64_t>(random()) * 4294967296ULL + random();
     case 4: {
-      const double specials[] = {0.0, -0.0, 1e308, -1e308, std::numeric_limits<double>::quiet_NaN(),
-                                 std::numeric_limits<double>::infinity(), 0.5, 255.0};
+      const double specials[] = {
+          0.0, -0.0, 1e308, -1e308, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          0.5, 255.0};
       return specials[random() % 8];
     }
     case 5: {
-      const char* texts[] = {"", "dark", "Overlay", "fluentOverlay", "throttle", "#ff00ff", "https://a.example/",
-                             "index.html", "ozc://localhost/x", "http://[::1", "\xff\xfe", "a\0b", "%zz"};
+      const char* texts[] = {"",
+                             "dark",
+                             "Overlay",
+                             "fluentOverlay",
+                             "throttle",
+                             "#ff00ff",
+                             "https://a.example/",
+                             "index.html",
+                             "ozc://localhost/x",
+                             "http://[::1",
+                             "\xff\xfe",
+                             "a\0b",
+                             "%zz"};
       return texts[random() % 13];
     }
     case 6: {
@@ -493,7 +512,8 @@ json random_value(std::mt19937& random, int depth) {
       for (unsigned i = 0; i < length; ++i) text.push_back(static_cast<char>(random() % 256));
       return text;
     }
-    case 7: return std::string(keys[random() % keys.size()]);
+    case 7:
+      return std::string(keys[random() % keys.size()]);
     case 8: {
       json array = json::array();
       const auto length = random() % 18;

@@ -53,7 +53,8 @@ gboolean throwingIdle(gpointer data) {
   }));
 }
 
-const std::string kGuardPosition = "failed at tests/unit/gtk/gtk_callback_guard_test.cpp:" + std::to_string(kGuardLine) + ":";
+const std::string kGuardPosition =
+    "failed at tests/unit/gtk/gtk_callback_guard_test.cpp:" + std::to_string(kGuardLine) + ":";
 
 class GuardedCallbackDeathTest : public testing::Test {
  protected:
@@ -67,16 +68,15 @@ TEST_F(GuardedCallbackDeathTest, ExceptionGivesTheFailureReportThenEndsTheProces
               AllOf(testing::StartsWith("thread 'main' ("), HasSubstr(kGuardPosition),
                     HasSubstr(":\nthrown inside an idle callback\n"), testing::EndsWith(std::string(kFatalLine)),
                     Not(HasSubstr("terminate called"))));
-  EXPECT_EXIT(run_loop_with(Thrown::Foreign), testing::KilledBySignal(SIGABRT),
-              AllOf(HasSubstr(kGuardPosition), HasSubstr(":\nunknown failure\n"),
-                    testing::EndsWith(std::string(kFatalLine))));
+  EXPECT_EXIT(
+      run_loop_with(Thrown::Foreign), testing::KilledBySignal(SIGABRT),
+      AllOf(HasSubstr(kGuardPosition), HasSubstr(":\nunknown failure\n"), testing::EndsWith(std::string(kFatalLine))));
 }
 
 TEST_F(GuardedCallbackDeathTest, FailureIsReportedOnceWhereItWasRaised) {
   EXPECT_EXIT(run_loop_with(Thrown::Failure), testing::KilledBySignal(SIGABRT),
               testing::Truly([](const std::string& written) {
-                return written.find("thread 'main' (") == 0 &&
-                       written.find("thread '", 1) == std::string::npos &&
+                return written.find("thread 'main' (") == 0 && written.find("thread '", 1) == std::string::npos &&
                        written.find(kGuardPosition) == std::string::npos &&
                        written.find(":\nfailed inside an idle callback\n") != std::string::npos &&
                        written.ends_with(kFatalLine);

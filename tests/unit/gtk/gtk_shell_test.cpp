@@ -22,8 +22,8 @@ TEST(ShellBuildAndRunTest, TakesTheApplicationIdFromTheDefinition) {
   };
   for (const Case& c : {Case{"not an application id", "InvalidApplicationId"}, Case{std::nullopt, "Gtk"}}) {
     SCOPED_TRACE(c.identifier.value_or("the definition's own"));
-    AppDefinition definition =
-        build_app_definition(AssetCatalogContent{}, DefinitionTexts{.frontend_address = "https://console.ostrel.example/"});
+    AppDefinition definition = build_app_definition(
+        AssetCatalogContent{}, DefinitionTexts{.frontend_address = "https://console.ostrel.example/"});
     if (c.identifier) definition.settings.identifier = *c.identifier;
     const std::optional<ShellError> error = shell_build_and_run(ShellOptions{}, std::move(definition));
     ASSERT_TRUE(error);

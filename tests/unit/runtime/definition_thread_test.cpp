@@ -75,7 +75,13 @@ TEST(DefinitionThreadTest, StackSizeIsRaisedRoundedAndRetriedOnce) {
 
 std::string failure_of(const NativeThreadCalls& calls, bool* body_ran) {
   try {
-    run_on_large_stack<int>(kDefinitionThreadName, [body_ran] { *body_ran = true; return 1; }, calls);
+    run_on_large_stack<int>(
+        kDefinitionThreadName,
+        [body_ran] {
+          *body_ran = true;
+          return 1;
+        },
+        calls);
   } catch (const Failure& failure) {
     return failure.what();
   }
@@ -90,8 +96,8 @@ TEST(DefinitionThreadTest, ThreadThatCannotStartIsAFailure) {
 
   ScriptedCalls no_resources{.answers = {0}, .create_result = EAGAIN};
   EXPECT_EQ(failure_of(no_resources.calls(), &body_ran),
-            "unable to create thread with 8MiB stack: " + std::string(std::strerror(EAGAIN)) +
-                " (os error " + std::to_string(EAGAIN) + ")");
+            "unable to create thread with 8MiB stack: " + std::string(std::strerror(EAGAIN)) + " (os error " +
+                std::to_string(EAGAIN) + ")");
   EXPECT_FALSE(body_ran);
 }
 
@@ -102,9 +108,8 @@ TEST(DefinitionThreadTest, FailedJoinIsAFailure) {
     return EDEADLK;
   };
   bool body_ran = false;
-  EXPECT_EQ(failure_of(calls, &body_ran),
-            "failed to join thread: " + std::string(std::strerror(EDEADLK)) + " (os error " +
-                std::to_string(EDEADLK) + ")");
+  EXPECT_EQ(failure_of(calls, &body_ran), "failed to join thread: " + std::string(std::strerror(EDEADLK)) +
+                                              " (os error " + std::to_string(EDEADLK) + ")");
   EXPECT_TRUE(body_ran);
 }
 
@@ -144,12 +149,12 @@ TEST(DefinitionThreadTest, BodyRunsOnANamedThreadWithALargeStack) {
 
 TEST(DefinitionThreadDeathTest, FailingBuilderGivesTwoReportsAndStatus101) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(run_on_large_stack<int>(kDefinitionThreadName, []() -> int { fail("builder broke"); },
-                                      NativeThreadCalls{}),
-              testing::ExitedWithCode(101),
-              AllOf(HasSubstr("thread 'ozc-generated-definition-builder' ("),
-                    HasSubstr(") failed at "), HasSubstr("\nbuilder broke\n"),
-                    EndsWith("\nthe generated application context failed to be created\n")));
+  EXPECT_EXIT(
+      run_on_large_stack<int>(
+          kDefinitionThreadName, []() -> int { fail("builder broke"); }, NativeThreadCalls{}),
+      testing::ExitedWithCode(101),
+      AllOf(HasSubstr("thread 'ozc-generated-definition-builder' ("), HasSubstr(") failed at "),
+            HasSubstr("\nbuilder broke\n"), EndsWith("\nthe generated application context failed to be created\n")));
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
@@ -160,7 +165,8 @@ TEST(DefinitionThreadDeathTest, StackOverflowIsReportedWithTheThreadsName) {
   EXPECT_EXIT(
       {
         install_stack_overflow_handlers();
-        run_on_large_stack<int>(kDefinitionThreadName, [] { return recurse(0); }, NativeThreadCalls{});
+        run_on_large_stack<int>(
+            kDefinitionThreadName, [] { return recurse(0); }, NativeThreadCalls{});
       },
       testing::KilledBySignal(SIGABRT),
       HasSubstr("thread 'ozc-generated-definition-builder' has overflowed its stack\n"));

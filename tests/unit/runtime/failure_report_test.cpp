@@ -21,8 +21,7 @@ using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
-constexpr std::string_view kNote =
-    "note: run with `OZC_BACKTRACE=1` environment variable to display a backtrace\n";
+constexpr std::string_view kNote = "note: run with `OZC_BACKTRACE=1` environment variable to display a backtrace\n";
 
 std::size_t count(const std::string& text, std::string_view part) {
   std::size_t found = 0;
@@ -138,8 +137,8 @@ TEST(ReportCurrentExceptionTest, ReportsOnceAndGivesAFailure) {
     EXPECT_EQ(given->where().line(), c.reported_here ? here.line() : earlier.where().line());
     if (c.reported_here) {
       EXPECT_EQ(count(written, "thread '"), 1u) << written;
-      EXPECT_THAT(written, HasSubstr(":" + std::to_string(here.line()) + ":" + std::to_string(here.column()) +
-                                     ":\n" + c.message + "\n"));
+      EXPECT_THAT(written, HasSubstr(":" + std::to_string(here.line()) + ":" + std::to_string(here.column()) + ":\n" +
+                                     c.message + "\n"));
     } else {
       EXPECT_EQ(written, "");
     }

@@ -32,8 +32,8 @@ TEST_F(ProcessEntryDeathTest, StatusIsZeroOrOneHundredAndOne) {
   EXPECT_EXIT(std::exit(process_entry([] { fail("start-up broke"); })), testing::ExitedWithCode(101),
               AllOf(testing::StartsWith("thread 'main' ("), HasSubstr("\nstart-up broke\nnote: ")));
   // A foreign exception is still reported once, by the entry.
-  EXPECT_EXIT(std::exit(process_entry([] { throw std::runtime_error("stray"); })),
-              testing::ExitedWithCode(101), AllOf(testing::StartsWith("thread 'main' ("), HasSubstr("\nstray\n")));
+  EXPECT_EXIT(std::exit(process_entry([] { throw std::runtime_error("stray"); })), testing::ExitedWithCode(101),
+              AllOf(testing::StartsWith("thread 'main' ("), HasSubstr("\nstray\n")));
 }
 
 TEST_F(ProcessEntryDeathTest, NamesTheMainThreadAndIgnoresSigpipe) {

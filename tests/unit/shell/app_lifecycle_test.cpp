@@ -95,8 +95,8 @@ TEST(AppLifecycle, CloseRoadEndsWithExitCodeZeroAlsoWithTheAboutPanelOpen) {
     // The native close is refused; the request is queued for a later pass.
     EXPECT_FALSE(app.lifecycle.window_should_close("main"));
     EXPECT_TRUE(app.platform.pending);
-    EXPECT_EQ(app.platform.calls, (with_about ? std::vector<std::string>{"about Ostrel Zul Admin 1.0.0"}
-                                              : std::vector<std::string>{}));
+    EXPECT_EQ(app.platform.calls,
+              (with_about ? std::vector<std::string>{"about Ostrel Zul Admin 1.0.0"} : std::vector<std::string>{}));
     app.platform.calls.clear();
 
     app.run_loop();

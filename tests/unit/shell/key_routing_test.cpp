@@ -60,8 +60,8 @@ TEST(KeyRouting, ThePageSeesEachKeyOnceAndAShortcutRunsOnceOnlyForAKeyItLeaves) 
   };
   using enum MenuAction;
   for (const Case& c : {
-           Case{Undo, true, true, 1, 0, 0},    // the page's own undo
-           Case{Undo, false, true, 1, 1, 0},   // the engine's, through the menu
+           Case{Undo, true, true, 1, 0, 0},   // the page's own undo
+           Case{Undo, false, true, 1, 1, 0},  // the engine's, through the menu
            Case{Hide, true, true, 1, 0, 0},
            Case{std::nullopt, false, true, 1, 0, 1},
            Case{Copy, false, false, 1, 0, 0},  // a busy page has the key still
@@ -88,13 +88,12 @@ TEST(KeyRouting, GtkKeyPressesMapBackToTheMenusShortcuts) {
       if (!item.shortcut) continue;
       const std::string accelerator = gtk_accelerator(item.shortcut);
       SCOPED_TRACE(accelerator);
-      const GtkKeyModifiers modifiers{accelerator.find("<Primary>") != std::string::npos,
-                                      accelerator.find("<Shift>") != std::string::npos,
-                                      accelerator.find("<Alt>") != std::string::npos,
-                                      accelerator.find("<Super>") != std::string::npos};
+      const GtkKeyModifiers modifiers{
+          accelerator.find("<Primary>") != std::string::npos, accelerator.find("<Shift>") != std::string::npos,
+          accelerator.find("<Alt>") != std::string::npos, accelerator.find("<Super>") != std::string::npos};
       // With Shift held GTK reports the capital letter.
-      const uint32_t character = static_cast<unsigned char>(modifiers.shift ? accelerator.back() - 'a' + 'A'
-                                                                             : accelerator.back());
+      const uint32_t character =
+          static_cast<unsigned char>(modifiers.shift ? accelerator.back() - 'a' + 'A' : accelerator.back());
       EXPECT_EQ(shortcut_of_gtk_key(character, modifiers), item.shortcut);
     }
   }
@@ -109,18 +108,15 @@ TEST(KeyRouting, TheAboutPanelTakesCloseWindowAndQuitOnly) {
     GtkKeyModifiers modifiers;
     PanelKeyAction action;
   };
-  for (const Case& c : {Case{'w', {.primary = true}, PanelKeyAction::ClosePanel},
-                        Case{'q', {.primary = true}, PanelKeyAction::Quit},
-                        Case{'Q', {.primary = true}, PanelKeyAction::Quit},  // Caps Lock on
-                        Case{'W', {.primary = true, .shift = true}, PanelKeyAction::None},
-                        Case{'q', {.primary = true, .alt = true}, PanelKeyAction::None},
-                        Case{'w', {}, PanelKeyAction::None},
-                        Case{'z', {.primary = true}, PanelKeyAction::None},
-                        Case{'c', {.primary = true}, PanelKeyAction::None},
-                        Case{0xff1b, {}, PanelKeyAction::None}}) {
+  for (const Case& c :
+       {Case{'w', {.primary = true}, PanelKeyAction::ClosePanel}, Case{'q', {.primary = true}, PanelKeyAction::Quit},
+        Case{'Q', {.primary = true}, PanelKeyAction::Quit},  // Caps Lock on
+        Case{'W', {.primary = true, .shift = true}, PanelKeyAction::None},
+        Case{'q', {.primary = true, .alt = true}, PanelKeyAction::None}, Case{'w', {}, PanelKeyAction::None},
+        Case{'z', {.primary = true}, PanelKeyAction::None}, Case{'c', {.primary = true}, PanelKeyAction::None},
+        Case{0xff1b, {}, PanelKeyAction::None}}) {
     SCOPED_TRACE(c.character);
-    EXPECT_EQ(about_panel_key_action(shortcut_action(menu, shortcut_of_gtk_key(c.character, c.modifiers))),
-              c.action);
+    EXPECT_EQ(about_panel_key_action(shortcut_action(menu, shortcut_of_gtk_key(c.character, c.modifiers))), c.action);
   }
   // Without a menu, no shortcut applies.
   EXPECT_EQ(shortcut_action(AppMenu{}, Shortcut{'Q', {.command = true}}), std::nullopt);

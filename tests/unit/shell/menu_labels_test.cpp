@@ -13,10 +13,17 @@ TEST(StripMnemonic, DropsMarkersAndKeepsEscapedAmpersands) {
     std::string label;
     std::string shown;
   } cases[] = {
-      {"C&lose Window", "Close Window"}, {"Cu&t", "Cut"},   {"Select &All", "Select All"},
-      {"&Minimize", "Minimize"},         {"Undo&", "Undo"}, {"A && B", "A & B"},
-      {"&&&x", "&x"},                    {"&&&", "&"},      {"", ""},
-      {"&", ""},                         {"Ünï&cödé", "Ünïcödé"},
+      {"C&lose Window", "Close Window"},
+      {"Cu&t", "Cut"},
+      {"Select &All", "Select All"},
+      {"&Minimize", "Minimize"},
+      {"Undo&", "Undo"},
+      {"A && B", "A & B"},
+      {"&&&x", "&x"},
+      {"&&&", "&"},
+      {"", ""},
+      {"&", ""},
+      {"Ünï&cödé", "Ünïcödé"},
   };
   for (const auto& c : cases) EXPECT_EQ(strip_mnemonic(c.label), c.shown) << c.label;
 }
@@ -35,7 +42,7 @@ TEST(AppNamedLabel, ComposesWordAndTrimmedNameShownOnce) {
       {"", "About"},
       {std::nullopt, "About"},
       {"&&", "About &&"},
-      {"\u200BName", "About \u200BName"},  // a zero-width space is no White_Space
+      {"\u200BName", "About \u200BName"},          // a zero-width space is no White_Space
       {"\xFF Name \xC2", "About \xFF Name \xC2"},  // broken UTF-8 is text, not blanks
   };
   for (const auto& c : cases) {

@@ -111,9 +111,7 @@ TEST(DefaultAppMenu, WithoutReportedNameTheLabelsAreBareWords) {
 // Records what installation registers.
 struct RecordingMenuPlatform : MenuBarPlatform {
   std::vector<std::string> calls;
-  void set_main_menu(const AppMenu& menu) override {
-    calls.push_back("main:" + std::to_string(menu.submenus.size()));
-  }
+  void set_main_menu(const AppMenu& menu) override { calls.push_back("main:" + std::to_string(menu.submenus.size())); }
   void set_windows_menu(const Submenu& submenu) override { calls.push_back("windows:" + submenu.title); }
   void set_help_menu(const Submenu& submenu) override { calls.push_back("help:" + submenu.title); }
   void set_services_menu(const MenuItem& item) override { calls.push_back("services:" + item.label); }
@@ -122,8 +120,7 @@ struct RecordingMenuPlatform : MenuBarPlatform {
 TEST(InstallAppMenuBar, SetsTheBarThenRegistersSubmenusByIdentifier) {
   RecordingMenuPlatform platform;
   install_app_menu_bar(build_default_app_menu("Ostrel Zul Admin", "x"), platform);
-  EXPECT_EQ(platform.calls,
-            (std::vector<std::string>{"main:6", "windows:Window", "help:Help", "services:Services"}));
+  EXPECT_EQ(platform.calls, (std::vector<std::string>{"main:6", "windows:Window", "help:Help", "services:Services"}));
 
   // Found by identifier, not by title or place.
   AppMenu renamed;

@@ -47,9 +47,9 @@ TEST(NavigationPolicy, OnlyResponsesTheEngineCanShowNewWindowsAndDownloadsRefuse
 
 TEST(NavigationPolicy, ContextMenuLeavesOutEntriesThatLeadNowhere) {
   using enum ContextMenuEntry;
-  for (ContextMenuEntry entry : {OpenLinkInNewWindow, OpenImageInNewWindow, OpenFrameInNewWindow,
-                                 OpenVideoInNewWindow, OpenAudioInNewWindow, DownloadLinkedFile, DownloadImage,
-                                 DownloadVideo, DownloadAudio}) {
+  for (ContextMenuEntry entry :
+       {OpenLinkInNewWindow, OpenImageInNewWindow, OpenFrameInNewWindow, OpenVideoInNewWindow, OpenAudioInNewWindow,
+        DownloadLinkedFile, DownloadImage, DownloadVideo, DownloadAudio}) {
     SCOPED_TRACE(static_cast<int>(entry));
     EXPECT_FALSE(keep_context_menu_entry(entry));
   }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "definition/window_settings.h"
 #include "bridge/page_names.h"
+#include "definition/window_settings.h"
 
 namespace ozc {
 namespace {
@@ -21,9 +21,7 @@ std::vector<PageScript> scripts_for(const std::string& window_label, const Windo
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
-bool is_wrapped(const std::string& text) {
-  return text.starts_with("(function () { ") && text.ends_with(" })();");
-}
+bool is_wrapped(const std::string& text) { return text.starts_with("(function () { ") && text.ends_with(" })();"); }
 
 TEST(PageScripts, InjectionOrderAndMainFrameOnly) {
   const auto scripts = scripts_for("main", main_window_settings("Ostrel Zul Admin"));
@@ -37,8 +35,8 @@ TEST(PageScripts, InjectionOrderAndMainFrameOnly) {
   EXPECT_EQ(scripts[2].text, kBridge);
   EXPECT_TRUE(contains(scripts[3].text, "currentWebview"));
   EXPECT_EQ(scripts[4].text, combined_initialisation_script(false));
-  const std::vector<std::string_view> plugin_marks = {
-      R"("path")", page_names::kEventPluginObject, page_names::kDragRegionAttribute, "plugin:webview|print"};
+  const std::vector<std::string_view> plugin_marks = {R"("path")", page_names::kEventPluginObject,
+                                                      page_names::kDragRegionAttribute, "plugin:webview|print"};
   for (std::size_t i = 0; i < plugin_marks.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(is_wrapped(scripts[5 + i].text));
@@ -68,8 +66,8 @@ TEST(PageScripts, CombinedScriptRunsItsPartsInOrderInOnePrivateScope) {
   EXPECT_TRUE(off.ends_with("})();\n"));
   EXPECT_FALSE(contains(off, "Object.freeze(Object.prototype)"));
 
-  const std::vector<std::string_view> parts_in_order = {
-      R"({"pattern":"brownfield"})", R"("ipc", {)", "convertFileSrc", page_names::kListenersFunction};
+  const std::vector<std::string_view> parts_in_order = {R"({"pattern":"brownfield"})", R"("ipc", {)", "convertFileSrc",
+                                                        page_names::kListenersFunction};
   std::size_t previous = 0;
   for (std::string_view part : parts_in_order) {
     SCOPED_TRACE(part);
@@ -100,9 +98,7 @@ TEST(PageScripts, LabelsAreWrittenAsJsonStrings) {
   EXPECT_TRUE(contains(metadata, R"(currentWebview: { label: "web\"view" })"));
 }
 
-TEST(PageScripts, WrapsPluginScriptsExactly) {
-  EXPECT_EQ(wrap_plugin_script("x();\n"), "(function () { x();\n })();");
-}
+TEST(PageScripts, WrapsPluginScriptsExactly) { EXPECT_EQ(wrap_plugin_script("x();\n"), "(function () { x();\n })();"); }
 
 TEST(PageScripts, PreparedPageLoadsTheFrontendItselfForIndexHtml) {
   const Url frontend = *Url::parse_opt("https://console.example/");
@@ -141,10 +137,10 @@ TEST(OtherMouseButton, ScriptCarriesTheEvent) {
   event.alt = true;
   const std::string script = other_mouse_button_script(event);
   EXPECT_FALSE(contains(script, "__TEMPLATE_"));
-  for (std::string_view part : {R"(new MouseEvent("mouseup", {)", "document.elementFromPoint(10.5, 20.0)",
-                                "bubbles: true", "cancelable: true", "composed: true", "button: 4,", "buttons: 17,",
-                                "detail: 2,", "screenX: 110.5,", "screenY: 0,", "ctrlKey: true,", "metaKey: false,",
-                                "shiftKey: false,", "altKey: true,"}) {
+  for (std::string_view part :
+       {R"(new MouseEvent("mouseup", {)", "document.elementFromPoint(10.5, 20.0)", "bubbles: true", "cancelable: true",
+        "composed: true", "button: 4,", "buttons: 17,", "detail: 2,", "screenX: 110.5,", "screenY: 0,",
+        "ctrlKey: true,", "metaKey: false,", "shiftKey: false,", "altKey: true,"}) {
     SCOPED_TRACE(part);
     EXPECT_TRUE(contains(script, part));
   }

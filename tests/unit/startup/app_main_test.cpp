@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "shell/default_shell_options.h"
-#include "definition/app_definition.h"
-#include "runtime/failure_report.h"
 #include "bridge/invoke_key.h"
 #include "bridge/page_call.h"
+#include "definition/app_definition.h"
+#include "runtime/failure_report.h"
+#include "shell/default_shell_options.h"
 
 namespace ozc {
 namespace {
@@ -52,7 +52,8 @@ TEST(AppMainTest, HandsTheShellTheKeyTheScriptAndTheDefinition) {
     EXPECT_EQ(options.invoke_key.size(), kInvokeKeyLength);
     EXPECT_NE(options.bridge_script.find("JSON.parse('\"" + options.invoke_key + "\"')"), std::string::npos);
     expect_default_values(options);
-    EXPECT_EQ(definition, build_app_definition(AssetCatalogContent{}, DefinitionTexts{.frontend_address = kConsoleAddress}));
+    EXPECT_EQ(definition,
+              build_app_definition(AssetCatalogContent{}, DefinitionTexts{.frontend_address = kConsoleAddress}));
     return std::nullopt;
   });
   EXPECT_TRUE(called);

@@ -14,9 +14,9 @@ TEST(Ascii, ClassesAndLowerCaseStopAtTheLettersEdges) {
     bool digit;
     char lower;
   } cases[] = {
-      {'A', true, false, 'a'},   {'Z', true, false, 'z'},     {'a', true, false, 'a'},   {'z', true, false, 'z'},
-      {'@', false, false, '@'},  {'[', false, false, '['},    {'`', false, false, '`'},  {'{', false, false, '{'},
-      {'0', false, true, '0'},   {'9', false, true, '9'},     {'/', false, false, '/'},  {':', false, false, ':'},
+      {'A', true, false, 'a'},        {'Z', true, false, 'z'},  {'a', true, false, 'a'},  {'z', true, false, 'z'},
+      {'@', false, false, '@'},       {'[', false, false, '['}, {'`', false, false, '`'}, {'{', false, false, '{'},
+      {'0', false, true, '0'},        {'9', false, true, '9'},  {'/', false, false, '/'}, {':', false, false, ':'},
       {'\xC9', false, false, '\xC9'},  // "É" in Latin-1: not ASCII, kept
       {'\xFF', false, false, '\xFF'},
   };

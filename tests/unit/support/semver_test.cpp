@@ -44,7 +44,7 @@ TEST(SemanticVersion, InvalidTexts) {
       "01.0.0",
       "1.00.0",
       "1.0.01",
-      "1.0.0.0",    // a character after the patch that starts nothing
+      "1.0.0.0",  // a character after the patch that starts nothing
       "1.0.0 ",
       "1.0.0a",
       "1.0.0_beta",
@@ -55,7 +55,7 @@ TEST(SemanticVersion, InvalidTexts) {
       "1.0.0-+b",
       "1.0.0-a..b",
       "1.0.0-a.",
-      "1.0.0-01",   // numeric pre-release identifier with a leading zero
+      "1.0.0-01",  // numeric pre-release identifier with a leading zero
       "1.0.0-a.00",
       "1.0.0-a_b",
       "1.0.0-é",

@@ -5,8 +5,8 @@
 
 #include <fstream>
 #include <iostream>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -44,10 +44,12 @@ const std::vector<NewerRule>& newer_rules() {
       {"http://10.0.0.xn--pokxncvks", kAsciiDomain, ascii_domain("10.0.0.xn--pokxncvks")},
       {"http://10.0.0.XN--pokxncvks", kAsciiDomain, ascii_domain("10.0.0.xn--pokxncvks")},
       {"http://10.0.0.xN--pokxncvks", kAsciiDomain, ascii_domain("10.0.0.xn--pokxncvks")},
-      {"foo://host/ !\"$%&'()*+,-./:;<=>@[\\]^_`{|}~", kCaret,
+      {"foo://host/ !\"$%&'()*+,-./:;<=>@[\\]^_`{|}~",
+       kCaret,
        {{"href", "foo://host/%20!%22$%&'()*+,-./:;%3C=%3E@[\\]%5E_%60%7B|%7D~"},
         {"pathname", "/%20!%22$%&'()*+,-./:;%3C=%3E@[\\]%5E_%60%7B|%7D~"}}},
-      {"wss://host/ !\"$%&'()*+,-./:;<=>@[\\]^_`{|}~", kCaret,
+      {"wss://host/ !\"$%&'()*+,-./:;<=>@[\\]^_`{|}~",
+       kCaret,
        {{"href", "wss://host/%20!%22$%&'()*+,-./:;%3C=%3E@[/]%5E_%60%7B|%7D~"},
         {"pathname", "/%20!%22$%&'()*+,-./:;%3C=%3E@[/]%5E_%60%7B|%7D~"}}},
   };
@@ -116,16 +118,17 @@ std::vector<std::string> check_case(const nlohmann::json& test) {
   if (!url) return {"failed: " + std::get<UrlError>(result).reason};
 
   const std::pair<const char*, std::string> actual[] = {
-      {"href", url->href()},         {"protocol", url->protocol()}, {"username", url->username()},
+      {"href", url->href()},         {"protocol", url->protocol()},  {"username", url->username()},
       {"password", url->password()}, {"host", url->host_and_port()}, {"hostname", url->hostname()},
-      {"port", url->port_text()},    {"pathname", url->pathname()}, {"search", url->search()},
+      {"port", url->port_text()},    {"pathname", url->pathname()},  {"search", url->search()},
       {"hash", url->hash()},         {"origin", url->origin()},
   };
   std::vector<std::string> mismatches;
   for (const auto& [key, value] : actual) {
     if (!test.contains(key)) continue;
     const auto expected = test.at(key).get<std::string>();
-    if (expected != value) mismatches.push_back(std::string(key) + ": got \"" + value + "\", want \"" + expected + "\"");
+    if (expected != value)
+      mismatches.push_back(std::string(key) + ": got \"" + value + "\", want \"" + expected + "\"");
   }
   return mismatches;
 }
@@ -151,8 +154,8 @@ TEST(UrlConformance, WebPlatformTestsData) {
     const auto mismatches = check_case(test);
     if (mismatches.empty()) continue;
     for (const auto& m : mismatches) detail += "\n  " + m;
-    ADD_FAILURE() << "input \"" << input << "\" base "
-                  << (test.contains("base") ? test.at("base").dump() : "none") << detail;
+    ADD_FAILURE() << "input \"" << input << "\" base " << (test.contains("base") ? test.at("base").dump() : "none")
+                  << detail;
   }
   std::cout << "URL conformance: " << total << " cases, " << rewritten << " of them under newer rules\n";
   EXPECT_GT(total, 500);
@@ -200,10 +203,11 @@ TEST(UrlConformance, IdnaTestData) {
     if (expected) {
       EXPECT_TRUE(host && *host == *expected)
           << "input \"" << input << "\" (" << test.value("comment", "") << "): got "
-          << (host ? "\"" + *host + "\"" : "failure: " + std::get<UrlError>(result).reason) << ", want \"" << *expected << "\"";
+          << (host ? "\"" + *host + "\"" : "failure: " + std::get<UrlError>(result).reason) << ", want \"" << *expected
+          << "\"";
     } else {
-      EXPECT_EQ(host, nullptr) << "input \"" << input << "\" (" << test.value("comment", "") << "): got \""
-                               << *host << "\", want failure";
+      EXPECT_EQ(host, nullptr) << "input \"" << input << "\" (" << test.value("comment", "") << "): got \"" << *host
+                               << "\", want failure";
     }
   }
   std::cout << "IDNA conformance: " << total << " cases, " << ascii_taken_as_is << " ASCII ones taken as they are\n";

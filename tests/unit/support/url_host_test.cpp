@@ -49,19 +49,25 @@ TEST(UrlHost, NulIsRefusedInEveryForm) {
 
 TEST(UrlHost, InternationalNamesGetTheirAsciiForm) {
   expect_hosts({
-      {"https://\xE2\x98\x83.net/", "xn--n3h.net"},           // snowman, a symbol IDNA2008 refuses
+      {"https://\xE2\x98\x83.net/", "xn--n3h.net"},  // snowman, a symbol IDNA2008 refuses
       {"https://%E2%98%83.net/", "xn--n3h.net"},
       {"https://xn--n3h.net/", "xn--n3h.net"},
-      {"https://\xF0\x9F\x92\xA9.la/", "xn--ls8h.la"},        // emoji
+      {"https://\xF0\x9F\x92\xA9.la/", "xn--ls8h.la"},  // emoji
       {"https://xn--ls8h.la/", "xn--ls8h.la"},
       {"https://\xC3\x84.XN--LS8H.la/", "xn--4ca.xn--ls8h.la"},
-      {"https://fa\xC3\x9F.de/", "xn--fa-hia.de"},            // non-transitional: sharp s stays
-      {"https://B\xC3\xBC" "cher.DE/", "xn--bcher-kva.de"},
-      {"https://\xC3\xA4\xE3\x80\x82" "example/", "xn--4ca.example"},  // ideographic full stop
-      {"https://ex\xC2\xAD" "ample.com/", "example.com"},     // soft hyphen is ignored
-      {"https://\xEF\xBC\xA5\xEF\xBC\xB8.com/", "ex.com"},   // full-width letters
+      {"https://fa\xC3\x9F.de/", "xn--fa-hia.de"},  // non-transitional: sharp s stays
+      {"https://B\xC3\xBC"
+       "cher.DE/",
+       "xn--bcher-kva.de"},
+      {"https://\xC3\xA4\xE3\x80\x82"
+       "example/",
+       "xn--4ca.example"},  // ideographic full stop
+      {"https://ex\xC2\xAD"
+       "ample.com/",
+       "example.com"},                                      // soft hyphen is ignored
+      {"https://\xEF\xBC\xA5\xEF\xBC\xB8.com/", "ex.com"},  // full-width letters
       {"https://\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x97.0.0.1/", "127.0.0.1"},
-      {"https://\xC3\xA4..example/", "xn--4ca..example"},     // empty label
+      {"https://\xC3\xA4..example/", "xn--4ca..example"},  // empty label
   });
 }
 
@@ -88,8 +94,12 @@ TEST(UrlHost, HyphensAndLengthsAreNotChecked) {
 
 TEST(UrlHost, InvalidInternationalNamesAreRefused) {
   expect_hosts({
-      {"https://a\xE2\x80\x8D" "b.example/", std::nullopt},     // zero width joiner out of context
-      {"https://\xD7\x90" "a.example/", std::nullopt},           // right-to-left label with a Latin letter
+      {"https://a\xE2\x80\x8D"
+       "b.example/",
+       std::nullopt},  // zero width joiner out of context
+      {"https://\xD7\x90"
+       "a.example/",
+       std::nullopt},                                           // right-to-left label with a Latin letter
       {"https://\xC3\xA4<.example/", std::nullopt},             // forbidden domain code point
       {"https://\xE3\x80\x80\xC3\xA4.example/", std::nullopt},  // ideographic space maps to a space
       {"https://\xC3\xA4.xn--zz/", std::nullopt},               // bad Punycode beside a non-ASCII label

@@ -48,7 +48,9 @@ namespace {
 // fewer allocations than allowed; every failing one must throw std::bad_alloc.
 TEST(UrlMemory, AllocationFailureLeavesTheParser) {
   const Url base = Url::parse_opt("https://console.example/app/index.html").value();
-  for (const std::string input : {"https://b\xC3\xBC" "cher.example:8443/a/../b?q#f", "../x/y^z?q", "mailto:a@b"}) {
+  for (const std::string input : {"https://b\xC3\xBC"
+                                  "cher.example:8443/a/../b?q#f",
+                                  "../x/y^z?q", "mailto:a@b"}) {
     bool finished = false;
     for (long allowed = 0; !finished && allowed < 10000; ++allowed) {
       allocations_left = allowed;

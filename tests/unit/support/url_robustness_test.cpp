@@ -25,10 +25,14 @@ constexpr int kRounds = 20000;
 // UTF-16 surrogates the JSON reader refuses, so plain string literals are
 // pulled out of the text instead of parsing it.
 std::vector<std::string> seed_inputs() {
-  std::vector<std::string> seeds = {
-      "https://console.ostrel.example/", "ipc://localhost/plugin%3Awebview%7Cprint",
-      "http://[::ffff:192.168.0.1]:8080/a/../b?c#d", "file:///C:/x/../..", "http://0x7f.1/",
-      "http://user:pa%ss@h\xC3\xA9llo.example/", "blob:https://a/b", "mailto:x@y"};
+  std::vector<std::string> seeds = {"https://console.ostrel.example/",
+                                    "ipc://localhost/plugin%3Awebview%7Cprint",
+                                    "http://[::ffff:192.168.0.1]:8080/a/../b?c#d",
+                                    "file:///C:/x/../..",
+                                    "http://0x7f.1/",
+                                    "http://user:pa%ss@h\xC3\xA9llo.example/",
+                                    "blob:https://a/b",
+                                    "mailto:x@y"};
   std::ifstream file(std::string(OZC_TESTDATA_DIR) + "/url/urltestdata.json");
   std::stringstream text;
   text << file.rdbuf();
