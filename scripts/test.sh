@@ -25,7 +25,11 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L unit
 
 if [[ -f fuzz/CMakeLists.txt ]]; then
-  # Compilers named on the command line, so a build folder made with another one is made afresh.
+  # A folder made with another compiler starts afresh: CMake, finding the
+  # compiler changed, would drop every other setting given here.
+  if [[ -f build/fuzz/CMakeCache.txt ]] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-16$' build/fuzz/CMakeCache.txt; then
+    rm -rf build/fuzz
+  fi
   cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
     -DCMAKE_BUILD_TYPE=Debug -DOZC_WERROR=ON -DOZC_BUILD_FUZZERS=ON -DOZC_BUILD_GTK=OFF -DOZC_BUILD_TESTS=OFF
   cmake --build build/fuzz -j "$jobs"
