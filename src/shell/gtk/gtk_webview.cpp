@@ -3,6 +3,7 @@
 // mouse buttons and the reload after a crashed web process.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -112,29 +113,23 @@ gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, Web
   });
 }
 
+// The engine's context-menu actions that the shell decides about; every other one is kept as it is.
+constexpr std::array<std::pair<WebKitContextMenuAction, ContextMenuEntry>, 9> kContextMenuEntries{{
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, ContextMenuEntry::OpenLinkInNewWindow},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, ContextMenuEntry::OpenImageInNewWindow},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, ContextMenuEntry::OpenFrameInNewWindow},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW, ContextMenuEntry::OpenVideoInNewWindow},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, ContextMenuEntry::OpenAudioInNewWindow},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK, ContextMenuEntry::DownloadLinkedFile},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK, ContextMenuEntry::DownloadImage},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK, ContextMenuEntry::DownloadVideo},
+    {WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK, ContextMenuEntry::DownloadAudio},
+}};
+
 ContextMenuEntry context_menu_entry(WebKitContextMenuAction action) {
-  switch (action) {
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
-      return ContextMenuEntry::OpenLinkInNewWindow;
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
-      return ContextMenuEntry::OpenImageInNewWindow;
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
-      return ContextMenuEntry::OpenFrameInNewWindow;
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
-      return ContextMenuEntry::OpenVideoInNewWindow;
-    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
-      return ContextMenuEntry::OpenAudioInNewWindow;
-    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
-      return ContextMenuEntry::DownloadLinkedFile;
-    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
-      return ContextMenuEntry::DownloadImage;
-    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
-      return ContextMenuEntry::DownloadVideo;
-    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
-      return ContextMenuEntry::DownloadAudio;
-    default:
-      return ContextMenuEntry::Other;
-  }
+  for (const auto& [engine_action, entry] : kContextMenuEntries)
+    if (engine_action == action) return entry;
+  return ContextMenuEntry::Other;
 }
 
 // The engine's menu, without the entries that would open a window or download.
