@@ -1,5 +1,5 @@
 // The page bridge on WebKitGTK: the "ipc" scheme, the app-asset scheme and
-// the "ipc" script-message handler, feeding the gate in src/shell.
+// the "ipc" script-message handler, feeding the gate in src/bridge.
 
 #include <exception>
 #include <map>
@@ -51,8 +51,6 @@ struct GtkIpcState {
   std::map<std::string, PageState> pages;  // by web-view label
 };
 
-void gtk_free_part(GtkIpcState* state) { delete state; }
-
 namespace {
 
 // What one script-message handler needs: the shell and the label of its web view.
@@ -63,7 +61,7 @@ struct MessageHandlerContext {
 
 GtkIpcState& ipc_state_of(GtkShell& shell) {
   if (shell.ipc) return *shell.ipc;
-  std::unique_ptr<GtkIpcState, GtkPartDeleter> state(new GtkIpcState());
+  auto state = std::make_shared<GtkIpcState>();
   IpcGate& gate = state->gate;
   const AppDefinition& definition = *shell.definition;
   gate.invoke_key = shell.options.invoke_key;

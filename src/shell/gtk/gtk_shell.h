@@ -23,17 +23,10 @@ struct AboutPanelInfo;
 struct RgbaImage;
 class AppLifecycle;
 
-// Each part's own state, defined in that part's file and made on its first use.
+// Each part's own state, defined in that part's file and made on its first
+// use there (a shared_ptr can hold a type this header only names).
 struct GtkLifecycleState;  // gtk_window.cpp
 struct GtkIpcState;        // gtk_ipc.cpp
-void gtk_free_part(GtkLifecycleState* state);
-void gtk_free_part(GtkIpcState* state);
-struct GtkPartDeleter {
-  template <typename State>
-  void operator()(State* state) const {
-    gtk_free_part(state);
-  }
-};
 
 // Everything the running shell owns. It is touched on the main thread only:
 // GTK, GLib's default main context and WebKit call every callback there (each
@@ -48,8 +41,8 @@ struct GtkShell {
   std::map<std::string, GtkWindow*> windows;          // by window label
   std::map<std::string, WebKitWebView*> webviews;     // by web-view label
   std::map<std::string, std::string> webview_window;  // web-view label -> window label
-  std::unique_ptr<GtkLifecycleState, GtkPartDeleter> lifecycle;
-  std::unique_ptr<GtkIpcState, GtkPartDeleter> ipc;
+  std::shared_ptr<GtkLifecycleState> lifecycle;
+  std::shared_ptr<GtkIpcState> ipc;
   std::optional<AppMenu> installed_menu;  // for its shortcuts
   int exit_code = 0;
   bool launched = false;       // the first activation has made the windows

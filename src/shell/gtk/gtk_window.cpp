@@ -56,12 +56,10 @@ struct GtkLifecycleState {
   AppLifecycle lifecycle;
 };
 
-void gtk_free_part(GtkLifecycleState* state) { delete state; }
-
 namespace {
 
 GtkLifecycleState& lifecycle_state_of(GtkShell& shell) {
-  if (!shell.lifecycle) shell.lifecycle.reset(new GtkLifecycleState(shell));
+  if (!shell.lifecycle) shell.lifecycle = std::make_shared<GtkLifecycleState>(shell);
   return *shell.lifecycle;
 }
 
