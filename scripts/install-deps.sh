@@ -11,7 +11,7 @@ if [[ "${1:-}" == "--tests" ]]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-16 clang-tidy-16 clang-format-16 libclang-rt-16-dev
-    xvfb xdotool x11-utils imagemagick python3 nodejs
+    xvfb xdotool x11-utils x11-xkb-utils imagemagick python3 nodejs
   )
 fi
 

@@ -6,8 +6,10 @@
 // exceptions. The About panel, which no menu serves, takes the menu's Close
 // Window and Quit shortcuts itself.
 
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "shell/menu_model.h"
 
@@ -21,6 +23,37 @@ enum class KeyStep {
 
 // The action of the menu item whose shortcut the key press is; none when no item has it.
 std::optional<MenuAction> shortcut_action(const AppMenu& menu, const std::optional<Shortcut>& pressed);
+
+// A key press as the window reports it.
+struct KeyPress {
+  uint32_t keycode = 0;  // the key's hardware code: its place on the keyboard
+  uint32_t group = 0;    // the keymap group (layout) that was active
+  // The level the held modifiers chose in that group: 0 none, 1 Shift or
+  // Caps Lock, 2 and up AltGr and the like.
+  uint32_t level = 0;
+  uint32_t character = 0;  // the Unicode character the key typed; 0 for none
+  GtkKeyModifiers modifiers;
+};
+
+// The keyboard's layouts, as far as shortcut matching reads them.
+class Keymap {
+ public:
+  virtual ~Keymap() = default;
+  // The Unicode character the key types without Shift in each group, by
+  // group number; 0 for a group where it types none.
+  virtual std::vector<uint32_t> unshifted_characters(uint32_t keycode) const = 0;
+  // Whether some key types `character` in `group`, at any level.
+  virtual bool group_types(uint32_t group, uint32_t character) const = 0;
+};
+
+// The action of the menu item whose shortcut the key press is, matched as GTK
+// matches its own accelerators, so that a shortcut works under any layout:
+// the character the key typed first (AZERTY's A key types q: it is Ctrl+Q);
+// failing that, the letter the same key types unshifted in another group
+// (the W key types a Cyrillic letter on a Russian layout, and is still Ctrl+W
+// there), unless the active group has that letter on a key of its own (with
+// German and US layouts, the German Y key, where US has Z, is not Ctrl+Z).
+std::optional<MenuAction> pressed_shortcut_action(const AppMenu& menu, const Keymap& keymap, const KeyPress& press);
 
 // Whether the page is asked before the menu about a key that is `action`'s
 // shortcut. Not for Close Window and Quit: a page that takes every key, or

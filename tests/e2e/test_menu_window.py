@@ -57,6 +57,19 @@ TAKES_EVERY_KEY_PAGE = """<!doctype html><html><head><script src="/harness.js"><
 <script>addEventListener('keydown', (e) => e.preventDefault(), true); report('ready');</script></body></html>"""
 BUSY_PAGE = """<!doctype html><html><head><script src="/harness.js"></script></head><body>
 <script>report('ready').then(() => setTimeout(() => { for (;;) {} }, 200));</script></body></html>"""
+# Takes every Ctrl key before anything else on the page can, and tells which keys it saw.
+TAKES_CTRL_KEYS_PAGE = """<!doctype html><html><head><script src="/harness.js"></script></head><body>
+<script>
+addEventListener('keydown', (e) => {
+  if (['Control', 'Shift', 'Alt', 'Meta'].includes(e.key)) return;
+  report('key', (e.ctrlKey ? 'ctrl+' : '') + e.key);
+  if (e.ctrlKey) e.preventDefault();
+}, true);
+report('ready');
+</script></body></html>"""
+
+# Hardware key codes (evdev) of the keys that type W and Q on a US keyboard.
+W_KEY, Q_KEY = "25", "24"
 
 
 class MenuWindowTest(E2ETestCase):
@@ -237,6 +250,53 @@ class MenuWindowTest(E2ETestCase):
                 self.key(window, keys)
                 self.assertEqual(app.wait(15), 0)
                 self.assertEqual(app.stderr(), "")
+
+    def use_russian_layout(self, window):
+        """Makes Russian the active layout, US the second, and waits until the page sees it."""
+        # Set while the program is connected: Xvfb resets its keymap when its last client leaves.
+        self.x("setxkbmap", "-layout", "ru,us")
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            self.reports.clear()
+            self.key(window, W_KEY)
+            try:
+                if self.reports.wait("key", timeout=3)["data"] == "\u0446":  # ц, on the W key
+                    return
+            except AssertionError:
+                pass
+        self.fail("the page never saw the Russian layout")
+
+    def test_close_and_quit_keys_go_by_their_place_under_another_layout(self):
+        # Ctrl+ц and Ctrl+й are the W and Q keys: no page holds them back.
+        for key in (W_KEY, Q_KEY):
+            with self.subTest(key=key):
+                self.reports.clear()
+                self.console.page("/", TAKES_CTRL_KEYS_PAGE)
+                app = self.start_app()
+                window = self.wait_for_window()
+                self.reports.wait("ready")
+                self.use_russian_layout(window)
+                self.reports.clear()
+                self.key(window, "ctrl+" + key)
+                try:
+                    self.assertEqual(app.wait(10), 0)
+                finally:
+                    app.kill()  # so that a program still running leaves the next case alone
+                self.assertEqual(app.stderr(), "")
+                self.assertEqual(self.reports.all("key"), [], "the page never saw the key")
+
+        # On the About panel Ctrl+ц closes the panel and leaves the window.
+        self.reports.clear()
+        app = self.start_app()
+        window = self.wait_for_window()
+        self.reports.wait("ready")
+        self.use_russian_layout(window)
+        about = self.open_about(window)
+        self.key(about, "ctrl+" + W_KEY)
+        self.wait_until_gone(ABOUT_TITLE)
+        time.sleep(0.5)
+        self.assertIsNone(app.process.poll(), "the program still runs")
+        self.assertEqual(self.wait_for_window(), window)
 
     def test_ctrl_q_ends_the_process_with_status_zero(self):
         app, window = self.start()

@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "definition/app_definition.h"
 #include "shell/about_panel.h"
@@ -227,15 +229,59 @@ AppMenu default_app_menu(const GtkShell& shell) {
                                 application_name ? std::optional<std::string_view>(application_name) : std::nullopt);
 }
 
-std::optional<Shortcut> shortcut_of_key_event(const GdkEventKey* event) {
+// The display's keymap, read as the shortcut matching asks.
+class GdkKeymapReader final : public Keymap {
+ public:
+  explicit GdkKeymapReader(GdkKeymap* keymap) : keymap_(keymap) {}
+
+  std::vector<uint32_t> unshifted_characters(uint32_t keycode) const override {
+    std::vector<uint32_t> characters;
+    GdkKeymapKey* keys = nullptr;
+    guint* keyvals = nullptr;
+    gint count = 0;
+    if (!gdk_keymap_get_entries_for_keycode(keymap_, keycode, &keys, &keyvals, &count)) return characters;
+    for (gint i = 0; i < count; ++i) {
+      if (keys[i].level != 0 || keys[i].group < 0) continue;
+      const auto group = static_cast<std::size_t>(keys[i].group);
+      if (characters.size() <= group) characters.resize(group + 1, 0);
+      characters[group] = gdk_keyval_to_unicode(keyvals[i]);
+    }
+    g_free(keys);
+    g_free(keyvals);
+    return characters;
+  }
+
+  bool group_types(uint32_t group, uint32_t character) const override {
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (!gdk_keymap_get_entries_for_keyval(keymap_, gdk_unicode_to_keyval(character), &keys, &count)) return false;
+    bool found = false;
+    for (gint i = 0; i < count && !found; ++i)
+      found = keys[i].group >= 0 && static_cast<uint32_t>(keys[i].group) == group;
+    g_free(keys);
+    return found;
+  }
+
+ private:
+  GdkKeymap* keymap_;
+};
+
+KeyPress key_press_of_event(GdkKeymap* keymap, const GdkEventKey* event) {
   // Super arrives as a raw modifier on X11; accelerators are matched on the virtual ones.
   auto state = static_cast<GdkModifierType>(event->state);
-  gdk_keymap_add_virtual_modifiers(gdk_keymap_get_for_display(gdk_display_get_default()), &state);
+  gdk_keymap_add_virtual_modifiers(keymap, &state);
   const guint mask = state & gtk_accelerator_get_default_mod_mask();
-  return shortcut_of_gtk_key(gdk_keyval_to_unicode(event->keyval), {.primary = (mask & GDK_CONTROL_MASK) != 0,
-                                                                    .shift = (mask & GDK_SHIFT_MASK) != 0,
-                                                                    .alt = (mask & GDK_MOD1_MASK) != 0,
-                                                                    .super = (mask & GDK_SUPER_MASK) != 0});
+  gint level = 0;
+  gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, static_cast<GdkModifierType>(event->state),
+                                      event->group, nullptr, nullptr, &level, nullptr);
+  return {.keycode = event->hardware_keycode,
+          .group = event->group,
+          .level = level > 0 ? static_cast<uint32_t>(level) : 0,
+          .character = gdk_keyval_to_unicode(event->keyval),
+          .modifiers = {.primary = (mask & GDK_CONTROL_MASK) != 0,
+                        .shift = (mask & GDK_SHIFT_MASK) != 0,
+                        .alt = (mask & GDK_MOD1_MASK) != 0,
+                        .super = (mask & GDK_SUPER_MASK) != 0}};
 }
 
 gboolean panelKeyPress(GtkWidget* panel, GdkEventKey* event, gpointer data) {
@@ -259,7 +305,15 @@ gboolean panelKeyPress(GtkWidget* panel, GdkEventKey* event, gpointer data) {
 
 std::optional<MenuAction> gtk_shortcut_action(GtkShell& shell, const GdkEventKey* event) {
   if (!shell.installed_menu) return std::nullopt;
-  return shortcut_action(*shell.installed_menu, shortcut_of_key_event(event));
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+  return pressed_shortcut_action(*shell.installed_menu, GdkKeymapReader(keymap), key_press_of_event(keymap, event));
+}
+
+bool gtk_activate_menu_action(GtkShell& shell, MenuAction action) {
+  const ActionEntry* entry = action_entry(action);
+  if (!entry) return false;
+  g_action_group_activate_action(G_ACTION_GROUP(shell.application), entry->name, nullptr);
+  return true;
 }
 
 void gtk_attach_panel_shortcuts(GtkShell& shell, GtkWidget* panel) {

@@ -78,8 +78,11 @@ GtkWidget* gtk_new_about_dialog(const AboutPanelInfo& info, const RgbaImage& app
 // Gives a window outside the shell's list (the About panel) the menu's Close
 // Window and Quit shortcuts: the first closes that window, the second quits (gtk_menu.cpp).
 void gtk_attach_panel_shortcuts(GtkShell& shell, GtkWidget* panel);
-// The action of the installed menu item whose shortcut the key press is, if any (gtk_menu.cpp).
+// The action of the installed menu item whose shortcut the key press is, if
+// any, matched by the key's place under any layout (gtk_menu.cpp).
 std::optional<MenuAction> gtk_shortcut_action(GtkShell& shell, const GdkEventKey* event);
+// Runs a menu item's action as choosing the item does; false for an action with no item (gtk_menu.cpp).
+bool gtk_activate_menu_action(GtkShell& shell, MenuAction action);
 // A new pixbuf holding a copy of the image; null when its pixels do not fit its size (gtk_window.cpp).
 GdkPixbuf* gtk_new_pixbuf(const RgbaImage& image);
 // Ends the event loop; the process then exits with `shell.exit_code` (gtk_shell.cpp).

@@ -195,7 +195,10 @@ gboolean shellWindowKeyPress(GtkWidget* widget, GdkEventKey* event) {
       switch (step) {
         case KeyStep::FocusWidget:
           return gtk_window_propagate_key_event(window, event);
+        // The menu's shortcut as the routing matched it, so the key runs the item it was routed for;
+        // GTK's own matching for anything else the window holds.
         case KeyStep::Shortcuts:
+          if (shortcut && shell && gtk_activate_menu_action(*shell, *shortcut)) return true;
           return gtk_window_activate_key(window, event);
         // What GtkWindow's parent classes do with a key: the window's key bindings.
         case KeyStep::Bindings:
