@@ -116,7 +116,7 @@ TEST(UrlHost, PunycodeLabelsAreDecodedAndChecked) {
       {"https://xn--/", std::nullopt},                                // nothing to decode
       {"file://xn--/p", std::nullopt},                                // file hosts too
       {"https://xn--a.example/", std::nullopt},                       // not Punycode
-      {"https://a.b.Xn--pokxncvks.example/", std::nullopt},           // decodes to unassigned code points
+      {"https://a.b.Xn--pokxncvks.example/", std::nullopt},           // decodes to characters that map to others
       {"https://xn--abc-.example/", std::nullopt},                    // decodes to plain ASCII
       {"https://xn--a-zhc.example/", std::nullopt},                   // right-to-left label with a Latin letter
       {"https://xn--9hb.com/", std::nullopt},                         // U+0661, refused as when written as is
