@@ -274,7 +274,9 @@ HostResult parse_opaque_host(std::string_view input) {
 // UTS #46 set up as the URL Standard's "domain to ASCII" asks: non-transitional,
 // CheckBidi and CheckJoiners on, UseSTD3ASCIIRules off (ICU's default). ICU
 // always checks hyphens and DNS lengths, which the Standard turns off: those
-// errors are ignored below. The object is immutable and shared between threads.
+// errors are ignored below. Invalid Punycode is never ignored, as the Standard
+// asks; ICU has no switch for it. The object is immutable and shared between
+// threads.
 const UIDNA* uts46() {
   static const UIDNA* const idna = [] {
     UErrorCode status = U_ZERO_ERROR;
@@ -322,11 +324,19 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
+bool has_punycode_label(std::string_view domain) {
+  for (std::string_view label : split_on_dots(domain)) {
+    if (label.size() >= 4 && equals_ignoring_ascii_case(label.substr(0, 4), "xn--")) return true;
+  }
+  return false;
+}
+
 // The URL Standard's "domain to ASCII", not strict. An ASCII domain is only
-// lower-cased, "xn--" labels included; anything else goes through UTS #46.
+// lower-cased unless a label is Punycode ("xn--", any case): such a label must
+// decode to a valid name, so it goes through UTS #46 like non-ASCII text.
 HostResult domain_to_ascii(std::string_view domain) {
   std::string ascii;
-  if (is_ascii(domain)) {
+  if (is_ascii(domain) && !has_punycode_label(domain)) {
     ascii = ascii_lower(domain);
   } else {
     auto converted = unicode_to_ascii(domain);

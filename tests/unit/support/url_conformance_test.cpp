@@ -9,10 +9,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "support/ascii.h"
 #include "support/url.h"
 #include "support/url_host.h"
 
@@ -29,21 +27,9 @@ struct NewerRule {
 };
 
 const std::vector<NewerRule>& newer_rules() {
-  // For web compatibility, an ASCII domain is only lower-cased: its "xn--"
-  // labels are no longer decoded and checked.
-  static const char* const kAsciiDomain = "ASCII domains are taken as they are";
   // "^" joined the path percent-encode set, for every scheme.
   static const char* const kCaret = "\"^\" is percent-encoded in paths";
-  const auto ascii_domain = [](std::string host) {
-    return nlohmann::json{{"href", "http://" + host + "/"}, {"hostname", host}};
-  };
   static const std::vector<NewerRule> rules = {
-      {"http://a.b.c.xn--pokxncvks", kAsciiDomain, ascii_domain("a.b.c.xn--pokxncvks")},
-      {"http://a.b.c.XN--pokxncvks", kAsciiDomain, ascii_domain("a.b.c.xn--pokxncvks")},
-      {"http://a.b.c.Xn--pokxncvks", kAsciiDomain, ascii_domain("a.b.c.xn--pokxncvks")},
-      {"http://10.0.0.xn--pokxncvks", kAsciiDomain, ascii_domain("10.0.0.xn--pokxncvks")},
-      {"http://10.0.0.XN--pokxncvks", kAsciiDomain, ascii_domain("10.0.0.xn--pokxncvks")},
-      {"http://10.0.0.xN--pokxncvks", kAsciiDomain, ascii_domain("10.0.0.xn--pokxncvks")},
       {"foo://host/ !\"$%&'()*+,-./:;<=>@[\\]^_`{|}~",
        kCaret,
        {{"href", "foo://host/%20!%22$%&'()*+,-./:;%3C=%3E@[\\]%5E_%60%7B|%7D~"},
@@ -162,31 +148,13 @@ TEST(UrlConformance, WebPlatformTestsData) {
   EXPECT_EQ(rewritten, newer_rules().size()) << "a case of the newer rules is not in the data";
 }
 
-bool is_ascii(const std::string& text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-bool has_forbidden_domain_code_point(const std::string& text) {
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u <= 0x20 || u == 0x7F || std::string_view("#%/:<>?@[\\]^|").find(c) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
 // Each case is a domain and the ASCII form the URL Standard's host parser
-// gives it, or null for a failure. The data predates the rule that takes
-// ASCII domains as they are (lower-cased); for those its failures stand only
-// when the domain is empty or holds a forbidden domain code point.
+// gives it, or null for a failure; every case is taken as the data has it.
 TEST(UrlConformance, IdnaTestData) {
   const nlohmann::json cases = load_data("IdnaTestV2.json");
   ASSERT_TRUE(cases.is_array()) << "IdnaTestV2.json not found under " << OZC_TESTDATA_DIR;
 
   int total = 0;
-  int ascii_taken_as_is = 0;
   for (const auto& test : cases) {
     if (!test.is_object()) continue;  // comment lines
     const std::string input = test.at("input").get<std::string>();
@@ -194,10 +162,6 @@ TEST(UrlConformance, IdnaTestData) {
     ++total;
     std::optional<std::string> expected;
     if (!test.at("output").is_null()) expected = test.at("output").get<std::string>();
-    if (!expected && is_ascii(input) && !has_forbidden_domain_code_point(input)) {
-      expected = ascii_lower(input);
-      ++ascii_taken_as_is;
-    }
     const auto result = url_detail::parse_host(input, /*is_opaque=*/false);
     const auto* host = std::get_if<std::string>(&result);
     if (expected) {
@@ -210,7 +174,7 @@ TEST(UrlConformance, IdnaTestData) {
                                << "\", want failure";
     }
   }
-  std::cout << "IDNA conformance: " << total << " cases, " << ascii_taken_as_is << " ASCII ones taken as they are\n";
+  std::cout << "IDNA conformance: " << total << " cases\n";
   EXPECT_GT(total, 2000);
 }
 

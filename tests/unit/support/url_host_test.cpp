@@ -105,6 +105,26 @@ TEST(UrlHost, InvalidInternationalNamesAreRefused) {
       {"https://\xC3\xA4.xn--zz/", std::nullopt},               // bad Punycode beside a non-ASCII label
       {"https://\xC3\xA4%FF.example/", std::nullopt},           // not UTF-8
       {"https://\xC3\xA4\xEF\xBF\xBD.example/", std::nullopt},  // U+FFFD
+      {"https://\xD9\xA1.com/", std::nullopt},                  // U+0661 alone: a digit breaks the bidi rule
+  });
+}
+
+// An ASCII domain is only lower-cased while no label starts with "xn--" in any
+// case; such a label must decode to a name that passes every check above.
+TEST(UrlHost, PunycodeLabelsAreDecodedAndChecked) {
+  expect_hosts({
+      {"https://xn--/", std::nullopt},                                // nothing to decode
+      {"file://xn--/p", std::nullopt},                                // file hosts too
+      {"https://xn--a.example/", std::nullopt},                       // not Punycode
+      {"https://a.b.Xn--pokxncvks.example/", std::nullopt},           // decodes to characters that map to others
+      {"https://xn--abc-.example/", std::nullopt},                    // decodes to plain ASCII
+      {"https://xn--a-zhc.example/", std::nullopt},                   // right-to-left label with a Latin letter
+      {"https://xn--9hb.com/", std::nullopt},                         // U+0661, refused as when written as is
+      {"https://10.0.0.XN--pokxncvks/", std::nullopt},                // refused before the IPv4 rules
+      {"https://XN--4CA.Example/", "xn--4ca.example"},                // valid: lower-cased
+      {"https://10.0.0.xN--ls8h/", "10.0.0.xn--ls8h"},                // a valid last label is no number
+      {"https://axn--pokxncvks.example/", "axn--pokxncvks.example"},  // only a label's start counts
+      {"http://xn--ls8h.-a-.ab--c/", "xn--ls8h.-a-.ab--c"},           // hyphens still unchecked
   });
 }
 
