@@ -19,7 +19,8 @@ with fresh XDG folders, no session bus.
   page whose content-security policy blocks the scheme). The pages are
   cross-origin isolated, which gives performance.now() 20 us steps instead of
   whole milliseconds.
-- Gate: the gate's Google Benchmark binary, in repetitions.
+- Gate: the gate's Google Benchmark binary, in repetitions; for the JSON
+  reading cases also the linear fit over 10k, 100k and 1M objects.
 """
 
 import argparse
@@ -46,6 +47,9 @@ import harness  # noqa: E402  (the test console, Xvfb and page-visible names of 
 START_UP_TARGET = 1.05
 PSS_TARGET = 1.05
 ROUND_TRIP_TARGET_MS = {"scheme": 2.0, "channel": 4.0}
+# The largest relative misfit of a linear fit that still counts as linear growth
+# (quadratic reading of 10k–1M objects misfits by far more).
+LINEAR_FIT_RMS = 0.25
 REFUSED_COMMAND = "plugin:window|set_title"
 ISOLATION_HEADERS = {"Cross-Origin-Opener-Policy": "same-origin",
                      "Cross-Origin-Embedder-Policy": "require-corp"}
@@ -389,7 +393,7 @@ def round_trip(program, display, console, reports, args):
 
 
 def gate_benchmark(binary):
-    """Each benchmark's CPU time per operation, over repetitions."""
+    """Each benchmark's CPU time per operation (ns), over repetitions, and each family's fitted complexity."""
     if not binary or not os.path.exists(binary):
         return None
     result = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=5",
@@ -397,14 +401,17 @@ def gate_benchmark(binary):
                             capture_output=True, text=True, timeout=600)
     if result.returncode != 0:
         return {"error": result.stderr.strip()[-300:]}
-    figures = {}
+    figures, fits = {}, {}
     for entry in json.loads(result.stdout)["benchmarks"]:
-        if entry.get("run_type", "iteration") != "iteration":
-            continue
+        name = entry["run_name"] if "run_name" in entry else entry["name"]
         scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[entry.get("time_unit", "ns")]
-        figures.setdefault(entry["run_name"] if "run_name" in entry else entry["name"], []).append(
-            entry["cpu_time"] * scale)
-    return figures
+        if entry.get("aggregate_name") == "BigO":
+            fits.setdefault(name, {}).update(coefficient=entry["cpu_coefficient"] * scale, big_o=entry["big_o"])
+        elif entry.get("aggregate_name") == "RMS":
+            fits.setdefault(name, {})["rms"] = entry["rms"]
+        elif entry.get("run_type", "iteration") == "iteration":
+            figures.setdefault(name, []).append(entry["cpu_time"] * scale)
+    return {"times": figures, "fits": fits}
 
 
 # Table ------------------------------------------------------------------------
@@ -466,8 +473,17 @@ def table(args, start_up, trip, gate):
     elif "error" in gate:
         rows.append(("gate benchmark", f"failed: {gate['error']}", "", "", "", ""))
     else:
-        for name, times in gate.items():
-            rows.append((f"gate: {name}", summary(times, "ns CPU", 0), "—", "—", "", ""))
+        for name, times in gate["times"].items():
+            if statistics.median(times) >= 1e5:
+                rows.append((f"gate: {name}", summary([t / 1e6 for t in times], "ms CPU", 2), "—", "—", "", ""))
+            else:
+                rows.append((f"gate: {name}", summary(times, "ns CPU", 0), "—", "—", "", ""))
+        # A family fitted to O(N): the coefficient is the time per unit of N, and the RMS
+        # of the relative misfit shows whether the growth is linear at all.
+        for name, fit in gate["fits"].items():
+            text = f"{fit['coefficient']:.1f} ns × {fit['big_o']}, RMS misfit {fit['rms'] * 100:.0f} %"
+            rows.append((f"gate: {name}, fitted", text, "—", "—", f"O(N), RMS ≤ {LINEAR_FIT_RMS * 100:.0f} %",
+                         verdict(fit["rms"], LINEAR_FIT_RMS) if fit["big_o"] == "N" else "OVER"))
 
     widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
     lines = ["  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip() for row in rows]

@@ -1,5 +1,6 @@
 // The cost of the gate: a typical call read from its scheme request (or its
-// posted message) and dispatched to its refusal.
+// posted message) and dispatched to its refusal; and how the reading of a
+// long JSON text grows with its length.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 
 #include "bridge/channel_plugin.h"
 #include "bridge/ipc_scheme.h"
+#include "bridge/json_reader.h"
 #include "bridge/page_message.h"
 #include "bridge/page_names.h"
 #include "definition/access_authority.h"
@@ -71,5 +73,43 @@ void BM_PostedMessageToRefusal(benchmark::State& state) {
                                  [](const std::string& script) { benchmark::DoNotOptimize(script.data()); });
 }
 BENCHMARK(BM_PostedMessageToRefusal);
+
+// `[{},{},...]` with n objects, the shape that made the reader quadratic.
+std::string array_of_empty_objects(std::int64_t objects) {
+  std::string text = "[";
+  for (std::int64_t i = 0; i < objects; ++i) text += i == 0 ? "{}" : ",{}";
+  return text + "]";
+}
+
+void count_objects_read(benchmark::State& state, const std::string& text) {
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+// A keyless message on the channel is read whole before anything else is checked.
+void BM_PageMessageOfObjects(benchmark::State& state) {
+  const std::string text = array_of_empty_objects(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(ozc::parse_page_message(text));
+  count_objects_read(state, text);
+}
+BENCHMARK(BM_PageMessageOfObjects)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// A JSON body on the scheme, read without a watch.
+void BM_JsonBodyOfObjects(benchmark::State& state) {
+  const std::string text = array_of_empty_objects(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(ozc::read_json(text));
+  count_objects_read(state, text);
+}
+BENCHMARK(BM_JsonBodyOfObjects)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

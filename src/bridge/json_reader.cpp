@@ -22,18 +22,17 @@ std::optional<std::string> nul_failure(std::string_view text) {
 
 }  // namespace
 
-std::variant<nlohmann::json, std::string> read_json(std::string_view text,
-                                                    const nlohmann::json::parser_callback_t& watch) {
+std::variant<nlohmann::json, std::string> read_json(std::string_view text, const JsonWatch& watch) {
   if (auto failure = nul_failure(text)) return std::move(*failure);
   using Event = nlohmann::json::parse_event_t;
-  auto guard = [&watch](int depth, Event event, nlohmann::json& parsed) {
+  const JsonWatch guard = [&watch](int depth, Event event, const nlohmann::json& parsed) {
     // `depth` counts the containers around the one that starts.
     if ((event == Event::object_start || event == Event::array_start) && depth >= kJsonNestingLimit)
       throw JsonReadFailure{"recursion limit exceeded"};
-    return watch ? watch(depth, event, parsed) : true;
+    if (watch) watch(depth, event, parsed);
   };
   try {
-    return nlohmann::json::parse(text.begin(), text.end(), guard);
+    return parse_json_watched(text, guard);
   } catch (const JsonReadFailure& failure) {
     return failure.text;
   } catch (const nlohmann::json::exception& e) {

@@ -34,7 +34,7 @@ std::array<std::string_view, kMessageMembers> message_members() {
 // options object, which the parsed value would otherwise hide (the last wins).
 class DuplicateWatch {
  public:
-  bool operator()(int, json::parse_event_t event, json& parsed) {
+  void operator()(int, json::parse_event_t event, const json& parsed) {
     using Event = json::parse_event_t;
     switch (event) {
       case Event::object_start:
@@ -57,7 +57,6 @@ class DuplicateWatch {
         element_done();
         break;
     }
-    return true;
   }
 
  private:

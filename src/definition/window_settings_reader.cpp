@@ -16,6 +16,7 @@
 
 #include "definition/page_address.h"
 #include "support/ascii.h"
+#include "support/json_watch.h"
 
 namespace ozc {
 namespace {
@@ -464,13 +465,13 @@ std::variant<WindowSettings, WindowSettingsError> read_window_settings(std::stri
   // Member names of the objects open inside a field's value, innermost last.
   std::vector<std::set<std::string>> open_members;
   // The parser calls this as it reads, so keys and values are met in document order.
-  auto watch = [&](int depth, Event event, json& parsed) {
+  auto watch = [&](int depth, Event event, const json& parsed) {
     const auto stop = [](std::optional<WindowSettingsError> error) {
       if (error) throw StopReading{std::move(*error)};
     };
     if (event == Event::object_start && depth == 0) top_is_object = true;
     // Anything else is refused as a whole once parsed.
-    if (!top_is_object) return true;
+    if (!top_is_object) return;
     switch (event) {
       case Event::object_start:
         if (depth >= 1) open_members.emplace_back();
@@ -495,11 +496,10 @@ std::variant<WindowSettings, WindowSettingsError> read_window_settings(std::stri
       case Event::array_start:
         break;
     }
-    return true;
   };
   json document;
   try {
-    document = json::parse(text.begin(), text.end(), watch);
+    document = parse_json_watched(text, watch);
   } catch (const StopReading& stopped) {
     return stopped.error;
   } catch (const json::exception& error) {

@@ -351,5 +351,41 @@ class HostilePagesTest(E2ETestCase):
         self.assertIn("parse error", x)
 
 
+
+# A frame of another site posts, without a key, a 1.2 MB message of 400,000
+# empty objects: once on load, and again when the test puts up /again.
+OBJECTS_FRAME = fill("""<!doctype html><html><head>""" + COMMON_SCRIPT + """</head><body><script>
+const message = '[' + '{},'.repeat(399999) + '{}]';
+window.addEventListener('load', async () => {
+  window.webkit.messageHandlers.ipc.postMessage(message);
+  await report('posted');
+  parent.postMessage('posted', '*');
+  await waitForGo('/again');
+  window.webkit.messageHandlers.ipc.postMessage(message);
+  await report('posted-again');
+});
+</script></body></html>""")
+
+
+class LongMessageTest(E2ETestCase):
+    def test_a_long_keyless_message_holds_up_neither_calls_nor_closing(self):
+        self.console.page("/", flood_console("posted"))
+        self.foreign.page("/flood.html", OBJECTS_FRAME)
+        app = self.start_app()
+        window = self.wait_for_window()
+
+        self.reports.wait("posted", timeout=30)
+        answer = self.reports.wait("answer", timeout=15)["data"]
+        self.assertEqual(answer["answer"], not_found("do_something"))
+        self.assertLess(answer["ms"], 3000)
+
+        self.foreign.page("/again", "go")
+        self.reports.wait("posted-again", timeout=10)
+        started = time.monotonic()
+        self.send_close(window)
+        self.assertEqual(app.wait(5), 0)
+        self.assertLess(time.monotonic() - started, 3)
+
+
 if __name__ == "__main__":
     unittest.main()
