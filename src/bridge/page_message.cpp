@@ -198,8 +198,8 @@ bool refuse_oversized_message(std::optional<std::string_view> webview_label, std
   if (length <= kMessageLengthLimit) return false;
   if (webview_label)
     evaluate("console.error(" +
-             json_string("ipc message refused unread: " + std::to_string(length) +
-                         " characters, over the limit of " + std::to_string(kMessageLengthLimit)) +
+             json_string("ipc message refused unread: " + std::to_string(length) + " characters, over the limit of " +
+                         std::to_string(kMessageLengthLimit)) +
              ")");
   return true;
 }

@@ -20,9 +20,10 @@ namespace ozc {
 
 // The bound for one web view.
 inline constexpr std::size_t kWithheldRequestsPerWebview = 256;
-// How long one request is held. The engine hands bodies over at a few
-// hundred MiB a second at most, and keeps about two copies of each.
-inline constexpr std::chrono::milliseconds kWithheldRequestHoldTime{1000};
+// How long one request is held: long enough that a caller sees no quick
+// end, short enough that a page sending large bodies without end keeps only
+// the last few seconds of them here.
+inline constexpr std::chrono::milliseconds kWithheldRequestHoldTime{3000};
 
 class WithheldRequests {
  public:

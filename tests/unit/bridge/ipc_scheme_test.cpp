@@ -354,10 +354,8 @@ TEST(WithheldRequestsTest, EachRequestIsLetGoOnceItsHoldTimeIsUp) {
     int second_abandoned;
   };
   const std::vector<Step> steps = {
-      {milliseconds(999), milliseconds(1), 0, 0},
-      {milliseconds(1000), milliseconds(400), 1, 0},
-      {milliseconds(1399), milliseconds(1), 1, 0},
-      {milliseconds(1400), std::nullopt, 1, 1},
+      {milliseconds(999), milliseconds(1), 0, 0},  {milliseconds(1000), milliseconds(400), 1, 0},
+      {milliseconds(1399), milliseconds(1), 1, 0}, {milliseconds(1400), std::nullopt, 1, 1},
       {milliseconds(5000), std::nullopt, 1, 1},
   };
   for (const Step& step : steps) {

@@ -228,7 +228,8 @@ TEST(OversizedMessageTest, AMessageOverTheLimitIsRefusedWithOneConsoleLine) {
     bool refused;
     std::vector<std::string> scripts;
   };
-  const std::string line = "console.error(\"ipc message refused unread: 4194305 characters, over the limit of 4194304\")";
+  const std::string line =
+      "console.error(\"ipc message refused unread: 4194305 characters, over the limit of 4194304\")";
   const std::vector<Case> cases = {
       {0, true, false, {}},
       {kMessageLengthLimit, true, false, {}},

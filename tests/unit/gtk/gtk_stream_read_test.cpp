@@ -28,7 +28,7 @@ TEST(GtkStreamReadTest, GivesTheStreamOrItsFirstBytesAndLeavesTheRestUnread) {
     std::size_t most;
   };
   // Sizes around the reader's 64 KiB steps.
-  const std::vector<Case> cases = {{0, 10},      {5, 10},         {10, 10},        {11, 10},
+  const std::vector<Case> cases = {{0, 10},        {5, 10},        {10, 10},        {11, 10},
                                    {65536, 65536}, {65537, 65536}, {200000, 65537}, {200000, 1000000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + " bytes, at most " + std::to_string(c.most));
