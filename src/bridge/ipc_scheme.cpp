@@ -1,5 +1,7 @@
 #include "bridge/ipc_scheme.h"
 
+#include <algorithm>
+
 #include "bridge/call_answer.h"
 #include "bridge/json_reader.h"
 #include "bridge/page_names.h"
@@ -129,7 +131,9 @@ std::optional<MediaType> parse_media_type(std::string_view text) {
 }
 
 BodyReader body_of(RawBytes bytes) {
-  return [bytes = std::move(bytes)]() -> std::optional<RawBytes> { return bytes; };
+  return [bytes = std::move(bytes)](std::size_t most) -> std::optional<RawBytes> {
+    return RawBytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(most, bytes.size())));
+  };
 }
 
 BodyReader body_of(std::string_view text) { return body_of(RawBytes(text.begin(), text.end())); }
@@ -179,8 +183,10 @@ std::variant<SchemeCallHead, std::string> read_call_head(const SchemeRequest& re
 }
 
 std::optional<std::string> read_call_body(const SchemeRequest& request, SchemeCallHead& head) {
-  std::optional<RawBytes> body = request.read_body ? request.read_body() : RawBytes();
+  // One byte past the limit tells a body that is too long.
+  std::optional<RawBytes> body = request.read_body ? request.read_body(kCallBodyLimit + 1) : RawBytes();
   if (!body) return std::string(kUnreadableBodyText);
+  if (body->size() > kCallBodyLimit) return std::string(kBodyTooLargeText);
   if (head.body_form == SchemeCallHead::BodyForm::Bytes) {
     head.call.body = std::move(*body);
     return std::nullopt;

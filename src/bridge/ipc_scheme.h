@@ -2,6 +2,7 @@
 // Requests on the "ipc" URL scheme: reading a page call from one and
 // answering it, independent of the engine that delivers it.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,8 +18,15 @@
 
 namespace ozc {
 
-// Gives a request's whole body; nothing when the engine cannot give it.
-using BodyReader = std::function<std::optional<RawBytes>()>;
+// Gives a request's body, cut after its first `most` bytes when it is longer;
+// nothing when the engine cannot give it.
+using BodyReader = std::function<std::optional<RawBytes>(std::size_t most)>;
+
+// The longest body read. The engine hands a body over as a stream of unknown
+// length, so a longer one is refused after its first bytes, never copied
+// whole. Reading this much takes a few milliseconds, and parsing the worst
+// JSON of this length about a quarter of a second.
+inline constexpr std::size_t kCallBodyLimit = std::size_t{4} << 20;
 
 // Reads `bytes` as a request's body.
 BodyReader body_of(RawBytes bytes);
@@ -65,6 +73,8 @@ std::optional<MediaType> parse_media_type(std::string_view text);
 
 // The answer text for a body the engine could not give.
 inline constexpr std::string_view kUnreadableBodyText = "the request body could not be read";
+// The answer text for a body longer than kCallBodyLimit.
+inline constexpr std::string_view kBodyTooLargeText = "the request body is too large";
 
 // A call read from a request's headers, with the form its body takes.
 struct SchemeCallHead {

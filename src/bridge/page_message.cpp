@@ -192,6 +192,17 @@ std::variant<PageMessage, std::string> parse_page_message(std::string_view text)
   return std::move(std::get<PageMessage>(message));
 }
 
+bool refuse_oversized_message(std::optional<std::string_view> webview_label, std::size_t length,
+                              const ScriptEvaluator& evaluate) {
+  if (length <= kMessageLengthLimit) return false;
+  if (webview_label)
+    evaluate("console.error(" +
+             json_string("ipc message refused unread: " + std::to_string(length) + " characters, over the limit of " +
+                         std::to_string(kMessageLengthLimit)) +
+             ")");
+  return true;
+}
+
 void handle_ipc_post_message(const IpcGate& gate, std::optional<std::string_view> webview_label, std::string_view body,
                              std::string_view frame_address, const ScriptEvaluator& evaluate) {
   if (!is_valid_utf8(body) || !is_valid_utf8(frame_address)) return;

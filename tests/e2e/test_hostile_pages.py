@@ -389,3 +389,180 @@ class LongMessageTest(E2ETestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+# Size and memory bounds of the bridge: oversized message texts and bodies,
+# and the bodies of held wrong-key requests.
+
+MIB = 1024 * 1024
+
+# Posts two 100 MiB wrong-key calls on the message channel from a frame of
+# another site once the test says go.
+BIG_MESSAGES_FRAME = fill("""<!doctype html><html><head>""" + COMMON_SCRIPT + """</head><body><script>
+window.addEventListener('load', async () => {
+  await report('ready');
+  await waitForGo('/go');
+  const message = JSON.stringify({cmd: 'do_something', callback: 1, error: 2, payload: 'x'.repeat(100 * 1048576),
+                                  '{{kInvokeKeyField}}': 'Wrong-Key-Sent-By-Test'});
+  for (let i = 0; i < 2; i++) window.webkit.messageHandlers.ipc.postMessage(message);
+  parent.postMessage('posted', '*');
+});
+</script></body></html>""")
+
+BIG_MESSAGES_CONSOLE = fill("""<!doctype html><html><head>""" + COMMON_SCRIPT + """
+<script>
+const lines = [];
+console.error = function () { lines.push(Array.from(arguments).map(String).join(' ')); };
+</script></head><body>
+<iframe src="{{FOREIGN}}/big-messages.html"></iframe>
+<script>
+whenChildSays('posted').then(async () => {
+  const started = performance.now();
+  const answer = await settle(page.invoke('do_something'));
+  const ms = performance.now() - started;
+  // Any line still to come would follow within a second.
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  report('answer', {answer, ms, lines});
+});
+</script></body></html>""")
+
+# The console page holds the key and reads it off the bridge's own request.
+# Beside each of two 400 MiB bodies, one with a wrong key and one with the key,
+# it times a small invoke: the engine's hand-over of the body is in both.
+# What it sends with the key must get its error answer.
+BIG_BODY_CONSOLE = fill("""<!doctype html><html><head>""" + COMMON_SCRIPT + """
+<script>
+const pageFetch = window.fetch;
+let bridgeHeaders = null;
+window.fetch = function (url, init) {
+  if (String(url).startsWith('ipc:') && init && init.headers) bridgeHeaders = new Headers(init.headers);
+  return pageFetch.apply(this, arguments);
+};
+async function besideBigBody(headers, body) {
+  headers.set('Content-Type', 'application/octet-stream');
+  const started = performance.now();
+  const big = pageFetch('ipc://localhost/do_something', {method: 'POST', headers, body})
+    .then(async (response) => ({status: response.status, text: await response.text()}), () => 'failed');
+  const answer = await settle(page.invoke('do_something'));
+  return {answer, ms: performance.now() - started, big};
+}
+window.addEventListener('load', async () => {
+  await settle(page.invoke('do_something'));
+  const body = new Uint8Array(400 * 1048576);
+  const wrong = new Headers(bridgeHeaders);
+  wrong.set('{{kInvokeKeyHeader}}', 'Wrong-Key-Sent-By-Test');
+  // Two rounds, taken in turns, so that a busy moment of the machine spoils neither case alone.
+  const rounds = [];
+  for (let i = 0; i < 2; i++) {
+    const wrongKey = await besideBigBody(wrong, body);
+    // The wrong-key call gets no answer; let the engine drop its body first.
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const keyed = await besideBigBody(new Headers(bridgeHeaders), body);
+    keyed.big = await keyed.big;
+    rounds.push({wrongKey: {answer: wrongKey.answer, ms: wrongKey.ms}, keyed});
+  }
+  report('bodies', rounds);
+});
+</script></head><body></body></html>""")
+
+# Sends 20 wrong-key requests with 50 MiB bodies from a frame of another site
+# once the test says go, and tells how each one ended.
+HELD_BODIES_FRAME = fill("""<!doctype html><html><head>""" + COMMON_SCRIPT + """</head><body><script>
+window.addEventListener('load', async () => {
+  await report('ready');
+  await waitForGo('/go');
+  const body = new Uint8Array(50 * 1048576);
+  const headers = wrongKeyHeaders();
+  headers['Content-Type'] = 'application/octet-stream';
+  const ends = [];
+  for (let i = 0; i < 20; i++)
+    ends.push(fetch('ipc://localhost/do_something', {method: 'POST', headers, body})
+      .then((response) => 'answered ' + response.status, () => 'failed'));
+  await report('sent');
+  report('ends', await Promise.all(ends));
+});
+</script></body></html>""")
+
+
+def own_memory_kib(pid, field):
+    """A field of /proc/<pid>/status (VmRSS, VmHWM) for the process alone, in KiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise AssertionError(f"no {field} for {pid}")
+
+
+def own_pss_kib(pid):
+    """Proportional set size of the process alone (no helper processes), in KiB."""
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            if line.startswith("Pss:"):
+                return int(line.split()[1])
+    raise AssertionError(f"no Pss for {pid}")
+
+
+def reset_peak(pid):
+    """Starts the process's peak resident size (VmHWM) afresh from its current size."""
+    with open(f"/proc/{pid}/clear_refs", "w") as f:
+        f.write("5")
+
+
+class BridgeBoundsTest(E2ETestCase):
+    def test_oversized_channel_messages_are_refused_unread(self):
+        self.console.page("/", BIG_MESSAGES_CONSOLE)
+        self.foreign.page("/big-messages.html", BIG_MESSAGES_FRAME)
+        app = self.start_app()
+        self.reports.wait("ready", timeout=30)
+        time.sleep(1.0)
+        before = own_memory_kib(app.pid, "VmRSS")
+        reset_peak(app.pid)
+
+        self.foreign.page("/go", "go")
+        result = self.reports.wait("answer", timeout=120)["data"]
+        peak = own_memory_kib(app.pid, "VmHWM")
+        self.assertEqual(result["answer"], not_found("do_something"))
+        self.assertLess(result["ms"], 3000, result["ms"])
+        # The engine alone takes about 500 MiB to hand over two such messages at once.
+        self.assertLess(peak - before, 600 * 1024, (before, peak))
+        # One line in the page for each, and none on standard error: the key was never looked at.
+        self.assertEqual(len(result["lines"]), 2, result["lines"])
+        for line in result["lines"]:
+            self.assertRegex(line, r"^ipc message refused unread: \d+ characters, over the limit of \d+$")
+        self.assertEqual(app.stderr(), "")
+
+    def test_an_oversized_body_is_refused_without_being_read_whole(self):
+        self.console.page("/", BIG_BODY_CONSOLE)
+        app = self.start_app()
+        rounds = self.reports.wait("bodies", timeout=120)["data"]
+        for round in rounds:
+            self.assertEqual(round["keyed"]["big"], {"status": 500, "text": "the request body is too large"})
+            self.assertEqual(round["wrongKey"]["answer"], not_found("do_something"))
+            self.assertEqual(round["keyed"]["answer"], not_found("do_something"))
+        # The engine's hand-over of the body (about 2 s) delays both alike; reading it must add little.
+        fastest = {case: min(round[case]["ms"] for round in rounds) for case in ("wrongKey", "keyed")}
+        self.assertLess(fastest["keyed"] - fastest["wrongKey"], 300, rounds)
+        self.assertIsNone(app.process.poll())
+
+    def test_held_wrong_key_requests_let_their_bodies_go(self):
+        self.console.page("/", flood_console("never"))
+        self.foreign.page("/flood.html", HELD_BODIES_FRAME)
+        app = self.start_app()
+        self.reports.wait("ready", timeout=30)
+        time.sleep(1.0)
+        before = own_pss_kib(app.pid)
+
+        go = time.monotonic()
+        self.foreign.page("/go", "go")
+        sent = self.reports.wait("sent", timeout=60)["received"]
+        time.sleep(max(0.0, sent + 15 - time.monotonic()))
+        after = own_pss_kib(app.pid)
+        self.assertLess(after - before, 400 * 1024, (before, after))
+        # Each ended with a plain network error, not an answer.
+        ends = self.reports.wait("ends", timeout=5)
+        self.assertEqual(ends["data"], ["failed"] * 20)
+        # Standard error has only the rate-limited wrong-key lines: a few per second, counts of the rest.
+        lines = app.stderr().splitlines()
+        self.assertLess(len(lines), 4 * (ends["received"] - go + 2), lines)
+        for line in lines:
+            self.assertRegex(line, r"^ozc: (a page call with a wrong invoke key was rejected|\d+ more wrong-key lines were dropped)$")

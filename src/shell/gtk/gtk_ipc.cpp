@@ -1,6 +1,8 @@
 // The page bridge on WebKitGTK: the "ipc" scheme, the app-asset scheme and
 // the "ipc" script-message handler, feeding the gate in src/bridge.
 
+#include <chrono>
+#include <cstddef>
 #include <exception>
 #include <map>
 #include <memory>
@@ -34,11 +36,19 @@ constexpr int kEngineBodyFaultsPerDocument = 16;
 
 // What the bridge keeps about a web view and the document it shows.
 struct PageState {
+  PageState() = default;
+  ~PageState() {
+    if (withheld_timer) g_source_remove(withheld_timer);
+  }
+  PageState(const PageState&) = delete;
+  PageState& operator=(const PageState&) = delete;
+
   // The address of the committed document: the message way's origin. The
   // web view's own address is already the next one while a load is pending.
   std::string committed_address;
   int engine_body_faults = 0;
   WithheldRequests withheld;
+  guint withheld_timer = 0;  // the source that lets held requests go when due
 };
 
 }  // namespace
@@ -102,9 +112,9 @@ SchemeRequest scheme_request_from(WebKitURISchemeRequest* request, PageState* pa
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
     soup_message_headers_foreach(headers, collectHeader, &read.headers);
   // Asked while the engine still holds the request, inside this handler.
-  read.read_body = [request, page]() -> std::optional<RawBytes> {
+  read.read_body = [request, page](std::size_t most) -> std::optional<RawBytes> {
     if (!page || page->engine_body_faults >= kEngineBodyFaultsPerDocument) return std::nullopt;
-    std::optional<RawBytes> body = gtk_read_request_body(request);
+    std::optional<RawBytes> body = gtk_read_request_body(request, most);
     if (!body) ++page->engine_body_faults;
     return body;
   };
@@ -163,6 +173,26 @@ class EngineSchemeResponder final : public SchemeResponder, public std::enable_s
   WithheldRequests* withheld_;
 };
 
+gboolean withheldRequestsDue(gpointer data);
+
+// Lets go of the page's held requests that are due, and wakes up for the next.
+void release_due_withheld(PageState& page) {
+  if (page.withheld_timer) return;
+  const std::optional<std::chrono::steady_clock::duration> next = page.withheld.release_due();
+  if (!next) return;
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next);
+  page.withheld_timer = g_timeout_add(static_cast<guint>(wait.count()), withheldRequestsDue, &page);
+}
+
+gboolean withheldRequestsDue(gpointer data) {
+  return guard_callback([&] {
+    auto& page = *static_cast<PageState*>(data);
+    page.withheld_timer = 0;
+    release_due_withheld(page);
+    return G_SOURCE_REMOVE;
+  });
+}
+
 void ipcSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer data) {
   guard_callback([&] {
     auto& shell = *static_cast<GtkShell*>(data);
@@ -179,6 +209,7 @@ void ipcSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer data) {
           }
           handle_ipc_scheme_request(state.gate, label_view, scheme_request_from(request, page),
                                     std::make_shared<EngineSchemeResponder>(request, page ? &page->withheld : nullptr));
+          if (page) release_due_withheld(*page);
         },
         [&](const std::exception& e) {
           // A page's bad call never ends the process; the call stays unanswered.
@@ -231,21 +262,23 @@ std::optional<std::string> whole_text(JSCValue* value) {
   return text.get<std::string>();
 }
 
+// A page string's length in UTF-16 code units, read without copying its text.
+std::size_t text_length(JSCValue* text) {
+  JSCValue* length = jsc_value_object_get_property(text, "length");
+  if (!length) return 0;
+  const double units = jsc_value_to_double(length);
+  g_object_unref(length);
+  return units > 0 ? static_cast<std::size_t>(units) : 0;
+}
+
 void handle_script_message(MessageHandlerContext& context, JSCValue* value) {
   GtkShell& shell = *context.shell;
   GtkIpcState& state = ipc_state_of(shell);
   // Only a text can be a call, and only a text that UTF-8 can hold.
   if (!jsc_value_is_string(value)) return;
-  const std::optional<std::string> body = whole_text(value);
-  if (!body) return;
 
   std::optional<std::string_view> label;
-  std::string frame_address;
-  if (shell.webviews.contains(context.webview_label)) {
-    label = context.webview_label;
-    // The message carries no frame; the main frame's committed document stands for it.
-    frame_address = state.pages[context.webview_label].committed_address;
-  }
+  if (shell.webviews.contains(context.webview_label)) label = context.webview_label;
 
   // The web view is looked up again for every script, so a late answer for a closed one is dropped.
   GtkShell* shell_pointer = &shell;
@@ -256,6 +289,13 @@ void handle_script_message(MessageHandlerContext& context, JSCValue* value) {
     webkit_web_view_evaluate_javascript(target->second, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
   };
+  if (refuse_oversized_message(label, text_length(value), evaluate)) return;
+
+  const std::optional<std::string> body = whole_text(value);
+  if (!body) return;
+  std::string frame_address;
+  // The message carries no frame; the main frame's committed document stands for it.
+  if (label) frame_address = state.pages[context.webview_label].committed_address;
   handle_ipc_post_message(state.gate, label, *body, frame_address, evaluate);
 }
 

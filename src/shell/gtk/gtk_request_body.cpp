@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "shell/gtk/gtk_stream_read.h"
+
 namespace ozc {
 
 namespace {
@@ -59,26 +61,14 @@ GInputStream* guarded_http_body(WebKitURISchemeRequest* request, bool& faulted) 
 
 }  // namespace
 
-std::optional<RawBytes> gtk_read_request_body(WebKitURISchemeRequest* request) {
+std::optional<RawBytes> gtk_read_request_body(WebKitURISchemeRequest* request, std::size_t most) {
   bool faulted = false;
   GInputStream* stream = guarded_http_body(request, faulted);
   if (faulted) return std::nullopt;
-  RawBytes body;
-  if (!stream) return body;
+  if (!stream) return RawBytes();
   // The body is handed over in memory, so reading it here does not wait on the network.
-  guint8 buffer[16384];
-  bool complete = false;
-  while (true) {
-    gsize read = 0;
-    if (!g_input_stream_read_all(stream, buffer, sizeof buffer, &read, nullptr, nullptr)) break;
-    body.insert(body.end(), buffer, buffer + read);
-    if (read < sizeof buffer) {
-      complete = true;
-      break;
-    }
-  }
+  std::optional<RawBytes> body = gtk_read_stream(stream, most);
   g_object_unref(stream);
-  if (!complete) return std::nullopt;
   return body;
 }
 

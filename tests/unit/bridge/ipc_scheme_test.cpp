@@ -41,10 +41,10 @@ void remove_header(SchemeRequest& request, std::string_view name) {
 
 // A body reader that counts how often it is asked; no body: the engine cannot give one.
 BodyReader counting_reader(int& reads, const std::optional<std::string>& body) {
-  return [&reads, body]() -> std::optional<RawBytes> {
+  return [&reads, body](std::size_t most) -> std::optional<RawBytes> {
     ++reads;
     if (!body) return std::nullopt;
-    return RawBytes(body->begin(), body->end());
+    return RawBytes(body->begin(), body->begin() + static_cast<std::ptrdiff_t>(std::min(most, body->size())));
   };
 }
 
@@ -286,6 +286,38 @@ TEST_F(IpcSchemeTest, TheBodyIsReadOnlyOnceTheHeadersAndTheKeyHavePassed) {
   }
 }
 
+// A body is never taken whole: one byte past the limit tells it is too long.
+TEST_F(IpcSchemeTest, ABodyOverTheLimitIsRefusedAfterItsFirstBytes) {
+  struct Case {
+    std::string content_type;
+    std::size_t size;
+    std::string answer;
+  };
+  const std::string refused(kBodyTooLargeText);
+  const std::string dispatched = "\"Command do_something not found\"";
+  const std::vector<Case> cases = {
+      {"application/octet-stream", kCallBodyLimit, dispatched},
+      {"application/octet-stream", kCallBodyLimit + 1, refused},
+      {"application/octet-stream", 3 * kCallBodyLimit, refused},
+      // Refused before it is parsed: a parse would fail on the cut text.
+      {"application/json", kCallBodyLimit + 1, refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content_type + ", " + std::to_string(c.size) + " bytes");
+    SchemeRequest request = valid_request();
+    request.headers.set("Content-Type", c.content_type);
+    std::vector<std::size_t> asked;
+    request.read_body = [&asked, size = c.size](std::size_t most) -> std::optional<RawBytes> {
+      asked.push_back(most);
+      return RawBytes(std::min(most, size), '1');
+    };
+    const SchemeResponse response = handle_one(request);
+    EXPECT_EQ(asked, std::vector<std::size_t>{kCallBodyLimit + 1});
+    EXPECT_EQ(response.status, c.answer == refused ? 500 : 200);
+    EXPECT_EQ(body_text(response), c.answer);
+  }
+}
+
 TEST(WithheldRequestsTest, PastTheBoundTheOldestIsAbandonedOneByOne) {
   WithheldRequests withheld(3);
   std::vector<std::shared_ptr<RecordingResponder>> requests;
@@ -299,6 +331,43 @@ TEST(WithheldRequestsTest, PastTheBoundTheOldestIsAbandonedOneByOne) {
     EXPECT_EQ(requests[i]->abandoned, i < 2 ? 1 : 0);
     EXPECT_TRUE(requests[i]->responses.empty());
   }
+}
+
+// What held requests keep must not outlast the page's sending: each is let
+// go once its time is up, oldest first.
+TEST(WithheldRequestsTest, EachRequestIsLetGoOnceItsHoldTimeIsUp) {
+  using std::chrono::milliseconds;
+  std::chrono::steady_clock::time_point now{};
+  WithheldRequests withheld(10, milliseconds(1000), [&now] { return now; });
+  EXPECT_EQ(withheld.release_due(), std::nullopt);
+
+  auto first = std::make_shared<RecordingResponder>();
+  auto second = std::make_shared<RecordingResponder>();
+  withheld.hold(first);
+  now += milliseconds(400);
+  withheld.hold(second);
+
+  struct Step {
+    milliseconds at;
+    std::optional<std::chrono::steady_clock::duration> next;
+    int first_abandoned;
+    int second_abandoned;
+  };
+  const std::vector<Step> steps = {
+      {milliseconds(999), milliseconds(1), 0, 0},  {milliseconds(1000), milliseconds(400), 1, 0},
+      {milliseconds(1399), milliseconds(1), 1, 0}, {milliseconds(1400), std::nullopt, 1, 1},
+      {milliseconds(5000), std::nullopt, 1, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.at.count());
+    now = std::chrono::steady_clock::time_point{} + step.at;
+    EXPECT_EQ(withheld.release_due(), step.next);
+    EXPECT_EQ(first->abandoned, step.first_abandoned);
+    EXPECT_EQ(second->abandoned, step.second_abandoned);
+  }
+  EXPECT_EQ(withheld.size(), 0u);
+  EXPECT_TRUE(first->responses.empty());
+  EXPECT_TRUE(second->responses.empty());
 }
 
 TEST_F(IpcSchemeTest, CommandIsThePercentDecodedPathWhateverTheHost) {

@@ -219,5 +219,35 @@ TEST_F(PostMessageTest, AWrongKeyEvaluatesNothing) {
   EXPECT_EQ(fixture.report_lines[0].find(kTestKey), std::string::npos);
 }
 
+// The length is all that is known of an oversized text: it is refused before
+// it is converted or parsed, with one line in the page's console.
+TEST(OversizedMessageTest, AMessageOverTheLimitIsRefusedWithOneConsoleLine) {
+  struct Case {
+    std::size_t length;
+    bool webview_present;
+    bool refused;
+    std::vector<std::string> scripts;
+  };
+  const std::string line =
+      "console.error(\"ipc message refused unread: 4194305 characters, over the limit of 4194304\")";
+  const std::vector<Case> cases = {
+      {0, true, false, {}},
+      {kMessageLengthLimit, true, false, {}},
+      {kMessageLengthLimit + 1, true, true, {line}},
+      {kMessageLengthLimit + 1, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + (c.webview_present ? "" : ", web view gone"));
+    std::vector<std::string> scripts;
+    std::optional<std::string_view> label;
+    if (c.webview_present) label = "main";
+    EXPECT_EQ(refuse_oversized_message(label, c.length, [&](const std::string& script) { scripts.push_back(script); }),
+              c.refused);
+    EXPECT_EQ(scripts, c.scripts);
+  }
+  // The limit leaves room for any message the bridge sends in practice.
+  EXPECT_GE(kMessageLengthLimit, std::size_t{2} << 20);
+}
+
 }  // namespace
 }  // namespace ozc
