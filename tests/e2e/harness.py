@@ -236,10 +236,10 @@ class App:
             except ProcessLookupError:
                 pass
 
-    def pss_kib(self):
-        """Proportional set size of the program and its helper processes, in KiB."""
+    def pss_kib(self, helpers=True):
+        """Proportional set size of the program and (unless `helpers` is false) its helper processes, in KiB."""
         total = 0
-        for pid in [self.pid] + descendants(self.pid):
+        for pid in [self.pid] + (descendants(self.pid) if helpers else []):
             try:
                 with open(f"/proc/{pid}/smaps_rollup") as f:
                     for line in f:

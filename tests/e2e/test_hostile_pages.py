@@ -218,6 +218,41 @@ window.addEventListener('load', async () => {
 </script></body></html>""")
 
 
+# The console page holding the key sends FormData bodies of a 20 MiB field and a
+# Blob, each of which the engine faults on, 16 per load, over three loads.
+LEAKING_FAULTS_CONSOLE = fill("""<!doctype html><html><head>""" + COMMON_SCRIPT + """
+<script>
+const pageFetch = window.fetch;
+let bridgeHeaders = null;
+window.fetch = function (url, init) {
+  if (String(url).startsWith('ipc:') && init && init.headers) bridgeHeaders = new Headers(init.headers);
+  return pageFetch.apply(this, arguments);
+};
+window.addEventListener('load', async () => {
+  const before = await settle(page.invoke('do_something'));
+  const load = Number(sessionStorage.getItem('load') || 0) + 1;
+  sessionStorage.setItem('load', load);
+  if (load === 1) {
+    await report('ready');
+    await waitForGo('/go');
+  }
+  const field = 'x'.repeat(20 * 1024 * 1024);
+  const answers = [];
+  for (let i = 0; i < 16; i++) {
+    const form = new FormData();
+    form.append('field', field);
+    form.append('file', new Blob(['x']));
+    const headers = new Headers(bridgeHeaders);
+    headers.set('Content-Type', 'application/octet-stream');
+    answers.push(await pageFetch('ipc://localhost/do_something', {method: 'POST', headers, body: form})
+      .then(async (response) => response.status + ' ' + await response.text(), () => 'failed'));
+  }
+  await report('sent', {load, before, answers});
+  if (load < 3) location.reload();
+});
+</script></head><body></body></html>""")
+
+
 def not_found(command):
     return {"rejected": f"Command {command} not found"}
 
@@ -349,6 +384,28 @@ class HostilePagesTest(E2ETestCase):
         self.assertIn("\ufffd", euro)
         self.assertIsNone(surrogate)
         self.assertIn("parse error", x)
+
+    def test_bodies_the_engine_faults_on_leak_a_bounded_amount_over_the_whole_run(self):
+        self.console.page("/", LEAKING_FAULTS_CONSOLE)
+        app = self.start_app()
+        window = self.wait_for_window()
+        self.reports.wait("ready", timeout=30)
+        time.sleep(1.0)
+        before = app.pss_kib(helpers=False)
+
+        self.console.page("/go", "go")
+        sent = self.reports.wait("sent", timeout=300, count=3)
+        after = app.pss_kib(helpers=False)
+        self.assertEqual([report["data"]["load"] for report in sent], [1, 2, 3])
+        for report in sent:
+            self.assertEqual(report["data"]["answers"], [f"500 {UNREADABLE_BODY}"] * 16)
+        self.assertLess(after - before, 600 * 1024, (before, after))
+        # Past the run's budget every body is refused unread, and a load does not renew it.
+        self.assertEqual(sent[0]["data"]["before"], not_found("do_something"))
+        self.assertEqual([report["data"]["before"] for report in sent[1:]], [{"rejected": UNREADABLE_BODY}] * 2)
+
+        self.send_close(window)
+        self.assertEqual(app.wait(15), 0)
 
 
 if __name__ == "__main__":
