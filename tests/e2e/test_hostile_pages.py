@@ -330,7 +330,7 @@ class HostilePagesTest(E2ETestCase):
         self.reports.wait("posted", timeout=30)
         answer = self.reports.wait("answer", timeout=10)["data"]
         self.assertEqual(answer["answer"], not_found("do_something"))
-        self.assertLess(answer["ms"], 2000)
+        self.assert_cost_below(answer["ms"], 2000)
 
         self.send_close(window)
         self.assertEqual(app.wait(5), 0)
@@ -346,7 +346,7 @@ class HostilePagesTest(E2ETestCase):
         self.foreign.page("/go", "go")
         flooded = self.reports.wait("flooded", timeout=120)["data"]
         after = app.pss_kib()
-        self.assertLess(after - before, 100 * 1024, (before, after, flooded))
+        self.assert_cost_below(after - before, 100 * 1024, (before, after, flooded))
         # All but the few still held were let go, each with a plain network error.
         self.assertGreaterEqual(flooded["settled"], 20000 - 1000)
         answer = self.reports.wait("answer", timeout=10)["data"]
@@ -399,7 +399,7 @@ class HostilePagesTest(E2ETestCase):
         self.assertEqual([report["data"]["load"] for report in sent], [1, 2, 3])
         for report in sent:
             self.assertEqual(report["data"]["answers"], [f"500 {UNREADABLE_BODY}"] * 16)
-        self.assertLess(after - before, 600 * 1024, (before, after))
+        self.assert_cost_below(after - before, 600 * 1024, (before, after))
         # Past the run's budget every body is refused unread, and a load does not renew it.
         self.assertEqual(sent[0]["data"]["before"], not_found("do_something"))
         self.assertEqual([report["data"]["before"] for report in sent[1:]], [{"rejected": UNREADABLE_BODY}] * 2)
