@@ -11,8 +11,8 @@ namespace ozc {
 // when the guard could not be put in place (then the call is not made). Any
 // other fault, and a SIGSEGV sent by a process, end the process as they would
 // without the guard. Guarded calls nest; calls on two threads must not overlap.
-// Async-signal-safety: nothing in the frames between this call and the fault
-// may own an object with a destructor.
+// The jump back skips the frames between this call and the fault: nothing in
+// them may own an object with a destructor, since it would never run.
 bool run_catching_null_read(void (*call)(void*), void* context);
 
 template <typename Call>

@@ -32,7 +32,7 @@ namespace {
 // headers and body, data before a Blob twice) until the process ends; only
 // the invoke key's holder gets that far. Past this many in the whole run,
 // bodies are refused unread: 12 bodies of a 20 MiB field and a Blob leak
-// about 490 MiB. The count bounds faults, not bytes: nothing public gives a
+// about 520 MiB. The count bounds faults, not bytes: nothing public gives a
 // body's size before the engine reads it.
 constexpr int kEngineBodyFaultsPerRun = 12;
 
