@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzzer of a build for a bounded time, each from its seed corpus
 # (fuzz/corpus/<name>); new inputs go to a scratch folder, not into the repo.
+# The fuzzers run side by side, one process each, and their output is shown
+# one after the other once all have ended.
 # Usage: fuzz/run-fuzzers.sh BUILD-DIR SECONDS
 set -euo pipefail
 build=$1
@@ -17,14 +19,28 @@ if [[ -z "${ASAN_SYMBOLIZER_PATH:-}" ]]; then
     fi
   done
 fi
-found=0
+names=()
+pids=()
 for fuzzer in "$build"/fuzz/*_fuzzer; do
   [[ -x "$fuzzer" ]] || continue
-  found=1
   name=$(basename "$fuzzer")
   mkdir -p "$scratch/$name"
-  echo "== $name for ${seconds}s"
   "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$scratch/$name-" \
-    "$scratch/$name" "$here/corpus/$name"
+    "$scratch/$name" "$here/corpus/$name" >"$scratch/$name.log" 2>&1 &
+  names+=("$name")
+  pids+=($!)
 done
-[[ $found -eq 1 ]] || { echo "no fuzzers were built" >&2; exit 1; }
+[[ ${#names[@]} -gt 0 ]] || { echo "no fuzzers were built" >&2; exit 1; }
+failed=0
+for index in "${!names[@]}"; do
+  name=${names[$index]}
+  status=0
+  wait "${pids[$index]}" || status=$?
+  echo "== $name for ${seconds}s"
+  cat "$scratch/$name.log"
+  if [[ $status -ne 0 ]]; then
+    echo "== $name failed with status $status" >&2
+    failed=1
+  fi
+done
+exit $failed

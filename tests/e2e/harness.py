@@ -27,6 +27,11 @@ FOREIGN_PORT = CONSOLE_PORT + 1
 CONSOLE_ORIGIN = f"http://127.0.0.1:{CONSOLE_PORT}"
 FOREIGN_ORIGIN = f"http://127.0.0.1:{FOREIGN_PORT}"
 WINDOW_TITLE = "Ostrel Zul Admin"
+# Set for a program built with the sanitizers, which command two runs some tests against.
+SANITIZED_PROGRAM = os.environ.get("OZC_E2E_SANITIZED") == "1"
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
+# What a sanitized program writes when it finds a fault.
+SANITIZER_REPORT = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error: ")
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -204,6 +209,7 @@ class App:
         self.stderr_path = tempfile.mktemp(prefix="ozc-stderr-")
         self._stderr = open(self.stderr_path, "wb")
         # A pipe whose reading end stays open and unread, as under a launcher that never drains it.
+        self.unread_stderr_pipe = unread_stderr_pipe
         self._unread_pipe = os.pipe() if unread_stderr_pipe else None
         stderr = self._unread_pipe[1] if self._unread_pipe else self._stderr
         full_env = dict(env)
@@ -236,10 +242,10 @@ class App:
             except ProcessLookupError:
                 pass
 
-    def pss_kib(self):
-        """Proportional set size of the program and its helper processes, in KiB."""
+    def pss_kib(self, helpers=True):
+        """Proportional set size of the program and (unless `helpers` is false) its helper processes, in KiB."""
         total = 0
-        for pid in [self.pid] + descendants(self.pid):
+        for pid in [self.pid] + (descendants(self.pid) if helpers else []):
             try:
                 with open(f"/proc/{pid}/smaps_rollup") as f:
                     for line in f:
@@ -310,8 +316,19 @@ class E2ETestCase(unittest.TestCase):
         self.addCleanup(self._close_apps)
 
     def _close_apps(self):
+        reports = []
         for app in self.apps:
+            if not app.unread_stderr_pipe:
+                reports += [line for line in app.stderr().splitlines() if SANITIZER_REPORT.search(line)]
             app.close()
+        self.assertEqual(reports, [], "the sanitized program found a fault")
+
+    def assert_cost_below(self, cost, limit, msg=None):
+        """Checks a bound on memory or time. A sanitized program's costs are mostly the
+        sanitizers' own (shadow memory, a quarantine of freed blocks, slower code): there
+        only what goes wrong counts."""
+        if not SANITIZED_PROGRAM:
+            self.assertLess(cost, limit, msg)
 
     def app_env(self, display=True):
         runtime_dir = os.path.join(self.home, "run")
@@ -330,6 +347,10 @@ class E2ETestCase(unittest.TestCase):
         }
         if display:
             env["DISPLAY"] = self.xvfb.display
+        # A sanitized build of the program gets the sanitizers' settings of the run.
+        for name in SANITIZER_OPTIONS:
+            if name in os.environ:
+                env[name] = os.environ[name]
         return env
 
     def start_app(self, display=True, extra_env=None, binary=BINARY, stdin=None, unread_stderr_pipe=False):

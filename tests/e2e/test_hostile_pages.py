@@ -218,6 +218,41 @@ window.addEventListener('load', async () => {
 </script></body></html>""")
 
 
+# The console page holding the key sends FormData bodies of a 20 MiB field and a
+# Blob, each of which the engine faults on, 16 per load, over three loads.
+LEAKING_FAULTS_CONSOLE = fill("""<!doctype html><html><head>""" + COMMON_SCRIPT + """
+<script>
+const pageFetch = window.fetch;
+let bridgeHeaders = null;
+window.fetch = function (url, init) {
+  if (String(url).startsWith('ipc:') && init && init.headers) bridgeHeaders = new Headers(init.headers);
+  return pageFetch.apply(this, arguments);
+};
+window.addEventListener('load', async () => {
+  const before = await settle(page.invoke('do_something'));
+  const load = Number(sessionStorage.getItem('load') || 0) + 1;
+  sessionStorage.setItem('load', load);
+  if (load === 1) {
+    await report('ready');
+    await waitForGo('/go');
+  }
+  const field = 'x'.repeat(20 * 1024 * 1024);
+  const answers = [];
+  for (let i = 0; i < 16; i++) {
+    const form = new FormData();
+    form.append('field', field);
+    form.append('file', new Blob(['x']));
+    const headers = new Headers(bridgeHeaders);
+    headers.set('Content-Type', 'application/octet-stream');
+    answers.push(await pageFetch('ipc://localhost/do_something', {method: 'POST', headers, body: form})
+      .then(async (response) => response.status + ' ' + await response.text(), () => 'failed'));
+  }
+  await report('sent', {load, before, answers});
+  if (load < 3) location.reload();
+});
+</script></head><body></body></html>""")
+
+
 def not_found(command):
     return {"rejected": f"Command {command} not found"}
 
@@ -295,7 +330,7 @@ class HostilePagesTest(E2ETestCase):
         self.reports.wait("posted", timeout=30)
         answer = self.reports.wait("answer", timeout=10)["data"]
         self.assertEqual(answer["answer"], not_found("do_something"))
-        self.assertLess(answer["ms"], 2000)
+        self.assert_cost_below(answer["ms"], 2000)
 
         self.send_close(window)
         self.assertEqual(app.wait(5), 0)
@@ -311,7 +346,7 @@ class HostilePagesTest(E2ETestCase):
         self.foreign.page("/go", "go")
         flooded = self.reports.wait("flooded", timeout=120)["data"]
         after = app.pss_kib()
-        self.assertLess(after - before, 100 * 1024, (before, after, flooded))
+        self.assert_cost_below(after - before, 100 * 1024, (before, after, flooded))
         # All but the few still held were let go, each with a plain network error.
         self.assertGreaterEqual(flooded["settled"], 20000 - 1000)
         answer = self.reports.wait("answer", timeout=10)["data"]
@@ -350,6 +385,28 @@ class HostilePagesTest(E2ETestCase):
         self.assertIsNone(surrogate)
         self.assertIn("parse error", x)
 
+    def test_bodies_the_engine_faults_on_leak_a_bounded_amount_over_the_whole_run(self):
+        self.console.page("/", LEAKING_FAULTS_CONSOLE)
+        app = self.start_app()
+        window = self.wait_for_window()
+        self.reports.wait("ready", timeout=30)
+        time.sleep(1.0)
+        before = app.pss_kib(helpers=False)
+
+        self.console.page("/go", "go")
+        sent = self.reports.wait("sent", timeout=300, count=3)
+        after = app.pss_kib(helpers=False)
+        self.assertEqual([report["data"]["load"] for report in sent], [1, 2, 3])
+        for report in sent:
+            self.assertEqual(report["data"]["answers"], [f"500 {UNREADABLE_BODY}"] * 16)
+        self.assert_cost_below(after - before, 600 * 1024, (before, after))
+        # Past the run's budget every body is refused unread, and a load does not renew it.
+        self.assertEqual(sent[0]["data"]["before"], not_found("do_something"))
+        self.assertEqual([report["data"]["before"] for report in sent[1:]], [{"rejected": UNREADABLE_BODY}] * 2)
+
+        self.send_close(window)
+        self.assertEqual(app.wait(15), 0)
+
 
 
 # A frame of another site posts, without a key, a 1.2 MB message of 400,000
@@ -377,18 +434,15 @@ class LongMessageTest(E2ETestCase):
         self.reports.wait("posted", timeout=30)
         answer = self.reports.wait("answer", timeout=15)["data"]
         self.assertEqual(answer["answer"], not_found("do_something"))
-        self.assertLess(answer["ms"], 3000)
+        self.assert_cost_below(answer["ms"], 3000)
 
         self.foreign.page("/again", "go")
         self.reports.wait("posted-again", timeout=10)
         started = time.monotonic()
         self.send_close(window)
         self.assertEqual(app.wait(5), 0)
-        self.assertLess(time.monotonic() - started, 3)
+        self.assert_cost_below(time.monotonic() - started, 3)
 
-
-if __name__ == "__main__":
-    unittest.main()
 
 
 # Size and memory bounds of the bridge: oversized message texts and bodies,
@@ -493,15 +547,6 @@ def own_memory_kib(pid, field):
     raise AssertionError(f"no {field} for {pid}")
 
 
-def own_pss_kib(pid):
-    """Proportional set size of the process alone (no helper processes), in KiB."""
-    with open(f"/proc/{pid}/smaps_rollup") as f:
-        for line in f:
-            if line.startswith("Pss:"):
-                return int(line.split()[1])
-    raise AssertionError(f"no Pss for {pid}")
-
-
 def reset_peak(pid):
     """Starts the process's peak resident size (VmHWM) afresh from its current size."""
     with open(f"/proc/{pid}/clear_refs", "w") as f:
@@ -522,9 +567,9 @@ class BridgeBoundsTest(E2ETestCase):
         result = self.reports.wait("answer", timeout=120)["data"]
         peak = own_memory_kib(app.pid, "VmHWM")
         self.assertEqual(result["answer"], not_found("do_something"))
-        self.assertLess(result["ms"], 3000, result["ms"])
+        self.assert_cost_below(result["ms"], 3000, result["ms"])
         # The engine alone takes about 500 MiB to hand over two such messages at once.
-        self.assertLess(peak - before, 600 * 1024, (before, peak))
+        self.assert_cost_below(peak - before, 600 * 1024, (before, peak))
         # One line in the page for each, and none on standard error: the key was never looked at.
         self.assertEqual(len(result["lines"]), 2, result["lines"])
         for line in result["lines"]:
@@ -541,7 +586,7 @@ class BridgeBoundsTest(E2ETestCase):
             self.assertEqual(round["keyed"]["answer"], not_found("do_something"))
         # The engine's hand-over of the body (about 2 s) delays both alike; reading it must add little.
         fastest = {case: min(round[case]["ms"] for round in rounds) for case in ("wrongKey", "keyed")}
-        self.assertLess(fastest["keyed"] - fastest["wrongKey"], 300, rounds)
+        self.assert_cost_below(fastest["keyed"] - fastest["wrongKey"], 300, rounds)
         self.assertIsNone(app.process.poll())
 
     def test_held_wrong_key_requests_let_their_bodies_go(self):
@@ -550,14 +595,14 @@ class BridgeBoundsTest(E2ETestCase):
         app = self.start_app()
         self.reports.wait("ready", timeout=30)
         time.sleep(1.0)
-        before = own_pss_kib(app.pid)
+        before = app.pss_kib(helpers=False)
 
         go = time.monotonic()
         self.foreign.page("/go", "go")
         sent = self.reports.wait("sent", timeout=60)["received"]
         time.sleep(max(0.0, sent + 15 - time.monotonic()))
-        after = own_pss_kib(app.pid)
-        self.assertLess(after - before, 400 * 1024, (before, after))
+        after = app.pss_kib(helpers=False)
+        self.assert_cost_below(after - before, 400 * 1024, (before, after))
         # Each ended with a plain network error, not an answer.
         ends = self.reports.wait("ends", timeout=5)
         self.assertEqual(ends["data"], ["failed"] * 20)
@@ -566,3 +611,7 @@ class BridgeBoundsTest(E2ETestCase):
         self.assertLess(len(lines), 4 * (ends["received"] - go + 2), lines)
         for line in lines:
             self.assertRegex(line, r"^ozc: (a page call with a wrong invoke key was rejected|\d+ more wrong-key lines were dropped)$")
+
+
+if __name__ == "__main__":
+    unittest.main()

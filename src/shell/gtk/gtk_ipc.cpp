@@ -30,9 +30,13 @@ namespace ozc {
 
 namespace {
 
-// Each body the engine faults on leaks its copy of the request; past this
-// many in one document, its bodies are refused unread until the next load.
-constexpr int kEngineBodyFaultsPerDocument = 16;
+// Each body the engine faults on leaks its copy of the request (address,
+// headers and body, data before a Blob twice) until the process ends; only
+// the invoke key's holder gets that far. Past this many in the whole run,
+// bodies are refused unread: 12 bodies of a 20 MiB field and a Blob leak
+// about 520 MiB. The count bounds faults, not bytes: nothing public gives a
+// body's size before the engine reads it.
+constexpr int kEngineBodyFaultsPerRun = 12;
 
 // What the bridge keeps about a web view and the document it shows.
 struct PageState {
@@ -46,7 +50,6 @@ struct PageState {
   // The address of the committed document: the message way's origin. The
   // web view's own address is already the next one while a load is pending.
   std::string committed_address;
-  int engine_body_faults = 0;
   WithheldRequests withheld;
   guint withheld_timer = 0;  // the source that lets held requests go when due
 };
@@ -59,6 +62,7 @@ struct GtkIpcState {
   std::shared_ptr<ChannelStore> channels = std::make_shared<ChannelStore>();
   GtkLogLines log_lines;
   std::map<std::string, PageState> pages;  // by web-view label
+  int engine_body_faults = 0;
 };
 
 namespace {
@@ -104,7 +108,7 @@ void collectHeader(const char* name, const char* value, gpointer data) {
   guard_callback([&] { static_cast<HeaderList*>(data)->add(name, value); });
 }
 
-SchemeRequest scheme_request_from(WebKitURISchemeRequest* request, PageState* page) {
+SchemeRequest scheme_request_from(WebKitURISchemeRequest* request, PageState* page, int& engine_body_faults) {
   SchemeRequest read;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   read.method = method ? method : "GET";
@@ -112,10 +116,10 @@ SchemeRequest scheme_request_from(WebKitURISchemeRequest* request, PageState* pa
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
     soup_message_headers_foreach(headers, collectHeader, &read.headers);
   // Asked while the engine still holds the request, inside this handler.
-  read.read_body = [request, page](std::size_t most) -> std::optional<RawBytes> {
-    if (!page || page->engine_body_faults >= kEngineBodyFaultsPerDocument) return std::nullopt;
+  read.read_body = [request, page, faults = &engine_body_faults](std::size_t most) -> std::optional<RawBytes> {
+    if (!page || *faults >= kEngineBodyFaultsPerRun) return std::nullopt;
     std::optional<RawBytes> body = gtk_read_request_body(request, most);
-    if (!body) ++page->engine_body_faults;
+    if (!body) ++*faults;
     return body;
   };
   return read;
@@ -207,7 +211,8 @@ void ipcSchemeRequestReceived(WebKitURISchemeRequest* request, gpointer data) {
             label_view = *label;
             page = &state.pages[*label];
           }
-          handle_ipc_scheme_request(state.gate, label_view, scheme_request_from(request, page),
+          handle_ipc_scheme_request(state.gate, label_view,
+                                    scheme_request_from(request, page, state.engine_body_faults),
                                     std::make_shared<EngineSchemeResponder>(request, page ? &page->withheld : nullptr));
           if (page) release_due_withheld(*page);
         },
@@ -318,7 +323,6 @@ void webViewLoadChanged(WebKitWebView* webview, WebKitLoadEvent event, gpointer 
     PageState& page = ipc_state_of(*context.shell).pages[context.webview_label];
     const char* uri = webkit_web_view_get_uri(webview);
     page.committed_address = uri ? uri : "";
-    page.engine_body_faults = 0;
   });
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/process_entry.h"
 #include "runtime/stack_guard.h"
 #include "runtime/thread_identity.h"
+#include "unit/address_sanitizer.h"
 #include "unit/runtime/deep_recursion.h"
 
 namespace ozc {
@@ -157,7 +158,7 @@ TEST(DefinitionThreadDeathTest, FailingBuilderGivesTwoReportsAndStatus101) {
             HasSubstr("\nbuilder broke\n"), EndsWith("\nthe generated application context failed to be created\n")));
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !OZC_ADDRESS_SANITIZER
 using testing_support::recurse;
 
 TEST(DefinitionThreadDeathTest, StackOverflowIsReportedWithTheThreadsName) {

@@ -14,6 +14,7 @@
 
 #include "runtime/failure_report.h"
 #include "runtime/thread_identity.h"
+#include "unit/address_sanitizer.h"
 #include "unit/runtime/deep_recursion.h"
 
 namespace ozc {
@@ -97,7 +98,7 @@ TEST_F(ProcessEntryDeathTest, ClosedStandardDescriptorsAreReopenedOnDevNull) {
       testing::ExitedWithCode(101), "");
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !OZC_ADDRESS_SANITIZER
 using testing_support::recurse;
 
 TEST_F(ProcessEntryDeathTest, MainStackOverflowIsReported) {
