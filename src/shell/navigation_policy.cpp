@@ -26,6 +26,8 @@ PolicyAnswer decide_new_window() { return PolicyAnswer::Cancel; }
 
 PolicyAnswer decide_download() { return PolicyAnswer::Cancel; }
 
+PolicyAnswer decide_print() { return PolicyAnswer::Cancel; }
+
 bool keep_context_menu_entry(ContextMenuEntry entry) { return entry == ContextMenuEntry::Other; }
 
 }  // namespace ozc

@@ -50,6 +50,11 @@ PolicyAnswer decide_new_window();
 // A download that the engine starts on its own is stopped before it writes anything.
 PolicyAnswer decide_download();
 
+// A print request from a frame the page scripts do not reach (an iframe, the
+// engine's PDF viewer) prints nothing and opens no dialog: a modal print
+// dialog would hold back the window's close request while it runs.
+PolicyAnswer decide_print();
+
 // The engine's own context-menu entries that open a window or save to disk.
 enum class ContextMenuEntry {
   OpenLinkInNewWindow,

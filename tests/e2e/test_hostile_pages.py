@@ -351,5 +351,47 @@ class HostilePagesTest(E2ETestCase):
         self.assertIn("parse error", x)
 
 
+
+# A frame of another site that prints again and again. Frames get no page
+# scripts, so its print() is the engine's own.
+PRINTING_FRAME = """<!doctype html><html><head><script src="/harness.js"></script></head><body><script>
+let printed = 0;
+const timer = setInterval(() => {
+  print();
+  if (++printed === 3) report('frame-printed', printed);
+}, 200);
+</script></body></html>"""
+
+# The console's own about:blank frame prints too, then the foreign one is added.
+PRINTING_CONSOLE = fill("""<!doctype html><html><head><script src="/harness.js"></script></head><body>
+<iframe id="blank"></iframe>
+<script>
+window.addEventListener('load', async () => {
+  document.getElementById('blank').contentWindow.print();
+  await report('blank-printed');
+  const frame = document.createElement('iframe');
+  frame.src = '{{FOREIGN}}/print.html';
+  document.body.appendChild(frame);
+});
+</script></body></html>""")
+
+
+class PrintFromFramesTest(E2ETestCase):
+    def test_print_from_any_frame_opens_nothing_and_close_still_ends_the_program(self):
+        self.console.page("/", PRINTING_CONSOLE)
+        self.foreign.page("/print.html", PRINTING_FRAME)
+        app = self.start_app()
+        window = self.wait_for_window()
+        # A print dialog would hold print() until it closes: the reports come only when nothing opened.
+        self.reports.wait("blank-printed", timeout=30)
+        self.reports.wait("frame-printed", timeout=30)
+        time.sleep(1.5)
+        windows = self.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid), check=False).split()
+        self.assertEqual(windows, [str(window)], "no window but the program's own")
+        # The frame still prints five times a second while the close request arrives.
+        self.send_close(window)
+        self.assertEqual(app.wait(10), 0)
+
+
 if __name__ == "__main__":
     unittest.main()

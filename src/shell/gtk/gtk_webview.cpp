@@ -151,6 +151,11 @@ GtkWidget* webViewCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return guard_callback([]() -> GtkWidget* { return nullptr; });
 }
 
+// Handled here, the engine runs no print dialog of its own.
+gboolean webViewPrint(WebKitWebView*, WebKitPrintOperation*, gpointer) {
+  return guard_callback([]() -> gboolean { return decide_print() == PolicyAnswer::Cancel; });
+}
+
 void webContextDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   guard_callback([&] {
     if (decide_download() == PolicyAnswer::Cancel) webkit_download_cancel(download);
@@ -397,6 +402,7 @@ void apply_settings(WebKitWebView* webview, const WebviewSettings& settings) {
 void connect_handlers(WebKitWebView* webview, WebviewContext* context) {
   g_signal_connect(webview, "decide-policy", G_CALLBACK(webViewDecidePolicy), context);
   g_signal_connect(webview, "create", G_CALLBACK(webViewCreate), context);
+  g_signal_connect(webview, "print", G_CALLBACK(webViewPrint), context);
   g_signal_connect(webview, "context-menu", G_CALLBACK(webViewContextMenu), context);
   g_signal_connect(webview, "web-process-terminated", G_CALLBACK(webViewWebProcessTerminated), context);
   g_signal_connect(webview, "destroy", G_CALLBACK(webViewDestroy), context);

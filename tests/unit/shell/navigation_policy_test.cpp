@@ -43,6 +43,7 @@ TEST(NavigationPolicy, OnlyResponsesTheEngineCanShowNewWindowsAndDownloadsRefuse
   EXPECT_EQ(decide_response_policy(false), PolicyAnswer::Cancel);
   EXPECT_EQ(decide_new_window(), PolicyAnswer::Cancel);
   EXPECT_EQ(decide_download(), PolicyAnswer::Cancel);
+  EXPECT_EQ(decide_print(), PolicyAnswer::Cancel);
 }
 
 TEST(NavigationPolicy, ContextMenuLeavesOutEntriesThatLeadNowhere) {
