@@ -83,6 +83,17 @@ void apply_policy(WebKitPolicyDecision* decision, PolicyAnswer answer) {
   }
 }
 
+NavigationResponse navigation_response(WebKitResponsePolicyDecision* decision) {
+  NavigationResponse facts;
+  facts.engine_can_show_type = webkit_response_policy_decision_is_mime_type_supported(decision);
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
+    if (const char* value = soup_message_headers_get_one(headers, "Content-Disposition"))
+      facts.content_disposition = value;
+  }
+  return facts;
+}
+
 gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                              gpointer data) {
   return guard_callback([&]() -> gboolean {
@@ -103,9 +114,8 @@ gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, Web
         return TRUE;
       case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        // Ignored, a response the engine cannot show neither downloads nor replaces the page.
-        apply_policy(decision,
-                     decide_response_policy(webkit_response_policy_decision_is_mime_type_supported(response)));
+        // Ignored, a response neither downloads nor replaces the page.
+        apply_policy(decision, decide_response_policy(navigation_response(response)));
         return TRUE;
       }
     }
@@ -149,6 +159,15 @@ gboolean webViewContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, 
 // `window.open` comes here without a new-window decision: no web view is given, nothing opens.
 GtkWidget* webViewCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return guard_callback([]() -> GtkWidget* { return nullptr; });
+}
+
+// Only the main frame's failures come here; handled, the engine shows no error page.
+gboolean webViewLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError*, gpointer data) {
+  return guard_callback([&]() -> gboolean {
+    const auto& context = *static_cast<WebviewContext*>(data);
+    return decide_main_frame_load_failure(failing_uri ? failing_uri : "", context.shell->url_schemes) ==
+           LoadFailureAnswer::KeepPage;
+  });
 }
 
 // Handled here, the engine runs no print dialog of its own.
@@ -403,6 +422,7 @@ void connect_handlers(WebKitWebView* webview, WebviewContext* context) {
   g_signal_connect(webview, "decide-policy", G_CALLBACK(webViewDecidePolicy), context);
   g_signal_connect(webview, "create", G_CALLBACK(webViewCreate), context);
   g_signal_connect(webview, "print", G_CALLBACK(webViewPrint), context);
+  g_signal_connect(webview, "load-failed", G_CALLBACK(webViewLoadFailed), context);
   g_signal_connect(webview, "context-menu", G_CALLBACK(webViewContextMenu), context);
   g_signal_connect(webview, "web-process-terminated", G_CALLBACK(webViewWebProcessTerminated), context);
   g_signal_connect(webview, "destroy", G_CALLBACK(webViewDestroy), context);
