@@ -6,6 +6,7 @@ import io
 import json
 import math
 import os
+import stat
 import struct
 import time
 import unittest
@@ -387,6 +388,78 @@ class LinksThatLeaveTheConsoleInPlaceTest(E2ETestCase):
                 except OSError:
                     pass
         self.assertEqual(written, [])
+
+
+
+# Leaves a cookie, site storage and a cache entry behind.
+SESSION_PAGE = """<!doctype html><html><head><script src="/harness.js"></script></head><body>
+<script>
+document.cookie = 'session=secret; Max-Age=86400; Path=/';
+localStorage.setItem('stored', 'secret');
+caches.open('kept').then((cache) => cache.put('/cached', new Response('secret')))
+  .catch(() => {}).then(() => report('session'));
+</script></body></html>"""
+
+
+class PrivateFoldersTest(E2ETestCase):
+    def setUp(self):
+        super().setUp()
+        self.folders = [os.path.join(self.home, "data", "ostrel-zul-console"),
+                        os.path.join(self.home, "cache", "ostrel-zul-console")]
+
+    def start_under_umask_022(self):
+        previous = os.umask(0o022)
+        try:
+            return self.start_app()
+        finally:
+            os.umask(previous)
+
+    def run_console_once(self):
+        self.console.page("/", SESSION_PAGE)
+        app = self.start_under_umask_022()
+        window = self.wait_for_window()
+        self.reports.wait("session", timeout=30)
+        time.sleep(1.5)  # the network process writes its cookie store
+        self.send_close(window)
+        self.assertEqual(app.wait(15), 0)
+        app.kill()  # and its helper processes, so that nothing writes any more
+
+    def assert_private(self):
+        for folder in self.folders:
+            self.assertEqual(stat.S_IMODE(os.lstat(folder).st_mode), 0o700, folder)
+        readable = []
+        for folder in self.folders:
+            for parent, dirs, files in os.walk(folder):
+                for name in dirs + files:
+                    path = os.path.join(parent, name)
+                    mode = os.lstat(path).st_mode
+                    if not stat.S_ISLNK(mode) and mode & stat.S_IROTH:
+                        readable.append((path, oct(stat.S_IMODE(mode))))
+        self.assertEqual(readable, [])
+        self.assertTrue(os.path.exists(os.path.join(self.folders[0], "cookies.sqlite")))
+
+    def test_session_folders_are_made_private(self):
+        self.run_console_once()
+        self.assert_private()
+
+    def test_open_session_folders_of_an_earlier_run_are_closed(self):
+        for folder in self.folders:
+            os.makedirs(os.path.join(folder, "earlier"), mode=0o755)
+            with open(os.path.join(folder, "earlier", "left.txt"), "w") as f:
+                f.write("written by an earlier version")
+            os.chmod(os.path.join(folder, "earlier", "left.txt"), 0o644)
+            os.chmod(folder, 0o755)
+        self.run_console_once()
+        self.assert_private()
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs root to give a folder to another user")
+    def test_a_session_folder_of_another_user_stops_the_start(self):
+        os.makedirs(self.folders[1], mode=0o700)
+        os.chown(self.folders[1], 65534, 65534)
+        app = self.start_under_umask_022()
+        self.assertEqual(app.wait(30), 101)
+        self.assertIn(f"the folder {self.folders[1]} belongs to another user (uid 65534)", app.stderr())
+        self.assertEqual(os.listdir(self.folders[1]), [])
 
 
 if __name__ == "__main__":

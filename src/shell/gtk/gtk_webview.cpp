@@ -19,6 +19,7 @@
 #include "shell/gtk/gtk_shell.h"
 #include "shell/navigation_policy.h"
 #include "shell/page_scripts.h"
+#include "shell/private_folder.h"
 #include "shell/webview_settings.h"
 
 namespace ozc {
@@ -445,25 +446,33 @@ std::string data_folder_name(const GtkShell& shell) {
   return name && *name ? name : shell.definition->settings.identifier;
 }
 
+std::string joined_path(const std::string& folder, const std::string& name) {
+  gchar* path = g_build_filename(folder.c_str(), name.c_str(), nullptr);
+  std::string joined(path);
+  g_free(path);
+  return joined;
+}
+
 }  // namespace
 
 void gtk_create_web_context(GtkShell& shell) {
   // Website data (cookies and storage) persists between runs in folders of
   // the application's own, so a login survives a restart.
   const std::string folder = data_folder_name(shell);
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), folder.c_str(), nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), folder.c_str(), nullptr);
-  gchar* cookie_file = g_build_filename(data_dir, kCookieFile, nullptr);
-  WebKitWebsiteDataManager* data_manager =
-      webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+  const std::string data_dir = joined_path(g_get_user_data_dir(), folder);
+  const std::string cache_dir = joined_path(g_get_user_cache_dir(), folder);
+  // Before the engine starts: it makes its files with the umask this sets, and nobody else may read the session.
+  if (const std::optional<std::string> error = make_session_folders_private({data_dir, cache_dir}))
+    throw std::runtime_error("the console's website data cannot be kept private: " + *error);
+
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
   shell.web_context = webkit_web_context_new_with_website_data_manager(data_manager);
   // WebKitGTK keeps cookies in memory unless told where to store them.
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager),
-                                               cookie_file, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+                                               joined_path(data_dir, kCookieFile).c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   g_object_unref(data_manager);
-  g_free(cookie_file);
-  g_free(cache_dir);
-  g_free(data_dir);
 
   g_signal_connect(shell.web_context, "download-started", G_CALLBACK(webContextDownloadStarted), &shell);
   gtk_register_ipc_schemes(shell);
