@@ -351,7 +351,6 @@ class HostilePagesTest(E2ETestCase):
         self.assertIn("parse error", x)
 
 
-
 def one_page_pdf(text):
     """A PDF document of one page showing `text`."""
     stream = b"BT /F1 24 Tf 20 100 Td (" + text.encode() + b") Tj ET"

@@ -1,6 +1,8 @@
 """The web view's page scripts and policies, seen from the page: what every
 main-frame document gets (and frames do not), navigation to another site,
-new windows, responses the engine cannot show, downloads, media and printing."""
+new windows, responses the engine cannot show, attachments, addresses it
+cannot load, downloads, media and printing; and the folders that keep the
+console's session."""
 
 import io
 import json
@@ -303,7 +305,6 @@ class PrintTest(E2ETestCase):
         self.assertEqual(len(windows), 1, windows)
 
 
-
 # One link over the whole page, so a real click anywhere in the window follows
 # it. Three seconds after each click the page, if it is still there, reports
 # and points the link at the next address.
@@ -390,7 +391,6 @@ class LinksThatLeaveTheConsoleInPlaceTest(E2ETestCase):
         self.assertEqual(written, [])
 
 
-
 # Leaves a cookie, site storage and a cache entry behind.
 SESSION_PAGE = """<!doctype html><html><head><script src="/harness.js"></script></head><body>
 <script>
@@ -448,6 +448,7 @@ class PrivateFoldersTest(E2ETestCase):
             with open(os.path.join(folder, "earlier", "left.txt"), "w") as f:
                 f.write("written by an earlier version")
             os.chmod(os.path.join(folder, "earlier", "left.txt"), 0o644)
+            os.chmod(os.path.join(folder, "earlier"), 0o755)
             os.chmod(folder, 0o755)
         self.run_console_once()
         self.assert_private()
