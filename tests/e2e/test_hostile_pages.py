@@ -613,5 +613,84 @@ class BridgeBoundsTest(E2ETestCase):
             self.assertRegex(line, r"^ozc: (a page call with a wrong invoke key was rejected|\d+ more wrong-key lines were dropped)$")
 
 
+def one_page_pdf(text):
+    """A PDF document of one page showing `text`."""
+    stream = b"BT /F1 24 Tf 20 100 Td (" + text.encode() + b") Tj ET"
+    objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+               b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R"
+               b" /Resources << /Font << /F1 5 0 R >> >> >>",
+               b"<< /Length %d >>\nstream\n%s\nendstream" % (len(stream), stream),
+               b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"]
+    out, offsets = b"%PDF-1.4\n", []
+    for number, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n%s\nendobj\n" % (number, body)
+    table = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    out += b"".join(b"%010d 00000 n \n" % offset for offset in offsets)
+    return out + b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, table)
+
+
+# A frame of another site that prints again and again. Frames get no page
+# scripts, so its print() is the engine's own.
+PRINTING_FRAME = """<!doctype html><html><head><script src="/harness.js"></script></head><body><script>
+let printed = 0;
+const timer = setInterval(() => {
+  print();
+  if (++printed === 3) report('frame-printed', printed);
+}, 200);
+</script></body></html>"""
+
+# The console's own about:blank frame prints too, then the foreign one is added.
+PRINTING_CONSOLE = fill("""<!doctype html><html><head><script src="/harness.js"></script></head><body>
+<iframe id="blank"></iframe>
+<script>
+window.addEventListener('load', async () => {
+  document.getElementById('blank').contentWindow.print();
+  await report('blank-printed');
+  const frame = document.createElement('iframe');
+  frame.src = '{{FOREIGN}}/print.html';
+  document.body.appendChild(frame);
+});
+</script></body></html>""")
+
+
+class PrintFromFramesTest(E2ETestCase):
+    def test_print_from_any_frame_opens_nothing_and_close_still_ends_the_program(self):
+        self.console.page("/", PRINTING_CONSOLE)
+        self.foreign.page("/print.html", PRINTING_FRAME)
+        app = self.start_app()
+        window = self.wait_for_window()
+        # A print dialog would hold print() until it closes: the reports come only when nothing opened.
+        self.reports.wait("blank-printed", timeout=30)
+        self.reports.wait("frame-printed", timeout=30)
+        time.sleep(1.5)
+        windows = self.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid), check=False).split()
+        self.assertEqual(windows, [str(window)], "no window but the program's own")
+        # The frame still prints five times a second while the close request arrives.
+        self.send_close(window)
+        self.assertEqual(app.wait(10), 0)
+
+
+    def test_print_in_the_engines_pdf_viewer_opens_nothing(self):
+        self.console.page("/", "<script>location.href = '/doc.pdf';</script>")
+        self.console.page("/doc.pdf", one_page_pdf("Printed nowhere"), content_type="application/pdf")
+        app = self.start_app()
+        window = self.wait_for_window()
+        x, y, width, height = self.window_geometry(window)
+        self.x("xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2))
+        # The viewer's own Ctrl+P prints, once it has loaded and the document has the focus.
+        for _ in range(3):
+            time.sleep(1.5)
+            self.x("xdotool", "click", "1")
+            self.key(window, "ctrl+p")
+        time.sleep(1.5)
+        self.assertIn(("GET", "/doc.pdf"), self.console.requests)
+        windows = self.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid), check=False).split()
+        self.assertEqual(windows, [str(window)], "no window but the program's own")
+        self.send_close(window)
+        self.assertEqual(app.wait(10), 0)
+
+
 if __name__ == "__main__":
     unittest.main()

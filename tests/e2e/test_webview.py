@@ -1,14 +1,19 @@
 """The web view's page scripts and policies, seen from the page: what every
 main-frame document gets (and frames do not), navigation to another site,
-new windows, responses the engine cannot show, downloads, media and printing."""
+new windows, responses the engine cannot show, attachments, addresses it
+cannot load, downloads, media and printing; and the folders that keep the
+console's session."""
 
 import io
+import json
 import math
 import os
+import stat
 import struct
 import time
 import unittest
 import wave
+import zlib
 
 from harness import CONSOLE_ORIGIN, FOREIGN_ORIGIN, PAGE_NAMES, E2ETestCase
 
@@ -213,6 +218,15 @@ def wav_tone(seconds=0.5, rate=8000):
     return out.getvalue()
 
 
+def png_1x1():
+    """A PNG image of one transparent pixel."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", 1, 1, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"\0\0\0\0\0"))
+            + chunk(b"IEND", b""))
+
+
 class PoliciesTest(E2ETestCase):
     def test_new_windows_open_nothing(self):
         self.console.page("/", NEW_WINDOW_PAGE)
@@ -289,6 +303,164 @@ class PrintTest(E2ETestCase):
         time.sleep(1)
         windows = self.x("xdotool", "search", "--onlyvisible", "--pid", str(app.pid), check=False).split()
         self.assertEqual(len(windows), 1, windows)
+
+
+# One link over the whole page, so a real click anywhere in the window follows
+# it. Three seconds after each click the page, if it is still there, reports
+# and points the link at the next address.
+LINK_WALK_PAGE = """<!doctype html><html><head><script src="/harness.js"></script>
+<style>body { margin: 0 } a { position: fixed; inset: 0; }</style></head>
+<body><a id="link">next</a><script>
+const documentId = Math.random().toString(36).slice(2);
+const link = document.getElementById('link');
+let targets = [];
+link.addEventListener('click', () => {
+  const clicked = targets.shift();
+  setTimeout(async () => {
+    await report('still', {clicked, documentId, path: location.pathname});
+    link.href = targets[0] || '#';
+  }, 3000);
+});
+fetch('/targets.json').then((r) => r.json()).then((list) => {
+  targets = list;
+  link.href = targets[0];
+  report('ready', documentId);
+});
+</script></body></html>"""
+
+# Types the engine can show, each marked by the server as an attachment.
+ATTACHMENTS = {
+    "/files/report.csv": ("text/csv", b"name,secret\nadmin,attachment-bytes\n"),
+    "/files/report.txt": ("text/plain; charset=utf-8", b"attachment-bytes as text"),
+    "/files/report.json": ("application/json", b'{"secret": "attachment-bytes"}'),
+    "/files/report.png": ("image/png", png_1x1() + b"attachment-bytes"),
+}
+
+
+class LinksThatLeaveTheConsoleInPlaceTest(E2ETestCase):
+    def files_outside_website_data(self):
+        """Every file under the home folder but the cache folder and the program's website data."""
+        website_data = os.path.join(self.home, "data", "ostrel-zul-console")
+        cache = os.path.join(self.home, "cache")
+        found = set()
+        for folder, dirs, files in os.walk(self.home):
+            dirs[:] = [d for d in dirs if os.path.join(folder, d) not in (website_data, cache)]
+            found.update(os.path.join(folder, name) for name in files)
+        return found
+
+    def test_attachments_and_links_the_web_view_cannot_load_leave_the_console(self):
+        for path, (content_type, body) in ATTACHMENTS.items():
+            name = path.rsplit("/", 1)[1]
+            self.console.page(path, body, content_type=content_type,
+                              headers={"Content-Disposition": f'attachment; filename="{name}"'})
+        targets = list(ATTACHMENTS) + ["mailto:ops@ostrel.example", "tel:+15550100"]
+        self.console.page("/targets.json", json.dumps(targets), content_type="application/json")
+        self.console.page("/", LINK_WALK_PAGE)
+        app = self.start_app()
+        window = self.wait_for_window()
+        document_id = self.reports.wait("ready")["data"]
+        before = self.files_outside_website_data()
+
+        x, y, width, height = self.window_geometry(window)
+        # Once: a synced move to where the pointer already is waits in vain for it to move.
+        self.x("xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2))
+        for target in targets:
+            self.x("xdotool", "click", "1")
+            # A console that was replaced never reports again.
+            still = self.reports.wait("still", lambda r, t=target: r["data"]["clicked"] == t, timeout=20)
+            self.assertEqual(still["data"], {"clicked": target, "documentId": document_id, "path": "/"})
+
+        self.assertEqual(len(self.reports.all("ready")), 1, "the console never loaded again")
+        for path in ATTACHMENTS:
+            self.assertIn(("GET", path), self.console.requests)
+        self.assertIsNone(app.process.poll(), "the program still runs")
+        self.assertEqual(self.files_outside_website_data() - before, set())
+        written = []
+        for folder, _, files in os.walk(self.home):
+            for name in files:
+                path = os.path.join(folder, name)
+                if name.startswith("report"):
+                    written.append(path)
+                    continue
+                try:
+                    with open(path, "rb") as f:
+                        if b"attachment-bytes" in f.read():
+                            written.append(path)
+                except OSError:
+                    pass
+        self.assertEqual(written, [])
+
+
+# Leaves a cookie, site storage and a cache entry behind.
+SESSION_PAGE = """<!doctype html><html><head><script src="/harness.js"></script></head><body>
+<script>
+document.cookie = 'session=secret; Max-Age=86400; Path=/';
+localStorage.setItem('stored', 'secret');
+caches.open('kept').then((cache) => cache.put('/cached', new Response('secret')))
+  .catch(() => {}).then(() => report('session'));
+</script></body></html>"""
+
+
+class PrivateFoldersTest(E2ETestCase):
+    def setUp(self):
+        super().setUp()
+        self.folders = [os.path.join(self.home, "data", "ostrel-zul-console"),
+                        os.path.join(self.home, "cache", "ostrel-zul-console")]
+
+    def start_under_umask_022(self):
+        previous = os.umask(0o022)
+        try:
+            return self.start_app()
+        finally:
+            os.umask(previous)
+
+    def run_console_once(self):
+        self.console.page("/", SESSION_PAGE)
+        app = self.start_under_umask_022()
+        window = self.wait_for_window()
+        self.reports.wait("session", timeout=30)
+        time.sleep(1.5)  # the network process writes its cookie store
+        self.send_close(window)
+        self.assertEqual(app.wait(15), 0)
+        app.kill()  # and its helper processes, so that nothing writes any more
+
+    def assert_private(self):
+        for folder in self.folders:
+            self.assertEqual(stat.S_IMODE(os.lstat(folder).st_mode), 0o700, folder)
+        readable = []
+        for folder in self.folders:
+            for parent, dirs, files in os.walk(folder):
+                for name in dirs + files:
+                    path = os.path.join(parent, name)
+                    mode = os.lstat(path).st_mode
+                    if not stat.S_ISLNK(mode) and mode & stat.S_IROTH:
+                        readable.append((path, oct(stat.S_IMODE(mode))))
+        self.assertEqual(readable, [])
+        self.assertTrue(os.path.exists(os.path.join(self.folders[0], "cookies.sqlite")))
+
+    def test_session_folders_are_made_private(self):
+        self.run_console_once()
+        self.assert_private()
+
+    def test_open_session_folders_of_an_earlier_run_are_closed(self):
+        for folder in self.folders:
+            os.makedirs(os.path.join(folder, "earlier"), mode=0o755)
+            with open(os.path.join(folder, "earlier", "left.txt"), "w") as f:
+                f.write("written by an earlier version")
+            os.chmod(os.path.join(folder, "earlier", "left.txt"), 0o644)
+            os.chmod(os.path.join(folder, "earlier"), 0o755)
+            os.chmod(folder, 0o755)
+        self.run_console_once()
+        self.assert_private()
+
+    @unittest.skipUnless(os.geteuid() == 0, "needs root to give a folder to another user")
+    def test_a_session_folder_of_another_user_stops_the_start(self):
+        os.makedirs(self.folders[1], mode=0o700)
+        os.chown(self.folders[1], 65534, 65534)
+        app = self.start_under_umask_022()
+        self.assertEqual(app.wait(30), 101)
+        self.assertIn(f"the folder {self.folders[1]} belongs to another user (uid 65534)", app.stderr())
+        self.assertEqual(os.listdir(self.folders[1]), [])
 
 
 if __name__ == "__main__":

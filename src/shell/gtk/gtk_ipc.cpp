@@ -339,6 +339,7 @@ void gtk_register_ipc_schemes(GtkShell& shell) {
   webkit_web_context_register_uri_scheme(shell.web_context, ipc.c_str(), ipcSchemeRequestReceived, &shell, nullptr);
   webkit_web_context_register_uri_scheme(shell.web_context, app_asset.c_str(), appAssetSchemeRequestReceived, &shell,
                                          nullptr);
+  shell.url_schemes = {ipc, app_asset};
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(shell.web_context);
   // Without "secure" an https page's fetch is blocked as mixed content before the handler runs.
   webkit_security_manager_register_uri_scheme_as_secure(security, ipc.c_str());

@@ -38,6 +38,7 @@ struct GtkShell {
   std::unique_ptr<AppDefinition> definition;
   // The one web context: the "ipc" and app-asset schemes and the website data store.
   WebKitWebContext* web_context = nullptr;
+  std::vector<std::string> url_schemes;               // registered on the web context
   std::map<std::string, GtkWindow*> windows;          // by window label
   std::map<std::string, WebKitWebView*> webviews;     // by web-view label
   std::map<std::string, std::string> webview_window;  // web-view label -> window label

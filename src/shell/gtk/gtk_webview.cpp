@@ -19,6 +19,7 @@
 #include "shell/gtk/gtk_shell.h"
 #include "shell/navigation_policy.h"
 #include "shell/page_scripts.h"
+#include "shell/private_folder.h"
 #include "shell/webview_settings.h"
 
 namespace ozc {
@@ -83,6 +84,17 @@ void apply_policy(WebKitPolicyDecision* decision, PolicyAnswer answer) {
   }
 }
 
+NavigationResponse navigation_response(WebKitResponsePolicyDecision* decision) {
+  NavigationResponse facts;
+  facts.engine_can_show_type = webkit_response_policy_decision_is_mime_type_supported(decision);
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
+    if (const char* value = soup_message_headers_get_one(headers, "Content-Disposition"))
+      facts.content_disposition = value;
+  }
+  return facts;
+}
+
 gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                              gpointer data) {
   return guard_callback([&]() -> gboolean {
@@ -103,9 +115,8 @@ gboolean webViewDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, Web
         return TRUE;
       case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
         auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        // Ignored, a response the engine cannot show neither downloads nor replaces the page.
-        apply_policy(decision,
-                     decide_response_policy(webkit_response_policy_decision_is_mime_type_supported(response)));
+        // Ignored, a response neither downloads nor replaces the page.
+        apply_policy(decision, decide_response_policy(navigation_response(response)));
         return TRUE;
       }
     }
@@ -149,6 +160,20 @@ gboolean webViewContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, 
 // `window.open` comes here without a new-window decision: no web view is given, nothing opens.
 GtkWidget* webViewCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return guard_callback([]() -> GtkWidget* { return nullptr; });
+}
+
+// Only the main frame's failures come here; handled, the engine shows no error page.
+gboolean webViewLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError*, gpointer data) {
+  return guard_callback([&]() -> gboolean {
+    const auto& context = *static_cast<WebviewContext*>(data);
+    return decide_main_frame_load_failure(failing_uri ? failing_uri : "", context.shell->url_schemes) ==
+           LoadFailureAnswer::KeepPage;
+  });
+}
+
+// Handled here, the engine runs no print dialog of its own.
+gboolean webViewPrint(WebKitWebView*, WebKitPrintOperation*, gpointer) {
+  return guard_callback([]() -> gboolean { return decide_print() == PolicyAnswer::Cancel; });
 }
 
 void webContextDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
@@ -397,6 +422,8 @@ void apply_settings(WebKitWebView* webview, const WebviewSettings& settings) {
 void connect_handlers(WebKitWebView* webview, WebviewContext* context) {
   g_signal_connect(webview, "decide-policy", G_CALLBACK(webViewDecidePolicy), context);
   g_signal_connect(webview, "create", G_CALLBACK(webViewCreate), context);
+  g_signal_connect(webview, "print", G_CALLBACK(webViewPrint), context);
+  g_signal_connect(webview, "load-failed", G_CALLBACK(webViewLoadFailed), context);
   g_signal_connect(webview, "context-menu", G_CALLBACK(webViewContextMenu), context);
   g_signal_connect(webview, "web-process-terminated", G_CALLBACK(webViewWebProcessTerminated), context);
   g_signal_connect(webview, "destroy", G_CALLBACK(webViewDestroy), context);
@@ -419,25 +446,33 @@ std::string data_folder_name(const GtkShell& shell) {
   return name && *name ? name : shell.definition->settings.identifier;
 }
 
+std::string joined_path(const std::string& folder, const std::string& name) {
+  gchar* path = g_build_filename(folder.c_str(), name.c_str(), nullptr);
+  std::string joined(path);
+  g_free(path);
+  return joined;
+}
+
 }  // namespace
 
 void gtk_create_web_context(GtkShell& shell) {
   // Website data (cookies and storage) persists between runs in folders of
   // the application's own, so a login survives a restart.
   const std::string folder = data_folder_name(shell);
-  gchar* data_dir = g_build_filename(g_get_user_data_dir(), folder.c_str(), nullptr);
-  gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), folder.c_str(), nullptr);
-  gchar* cookie_file = g_build_filename(data_dir, kCookieFile, nullptr);
-  WebKitWebsiteDataManager* data_manager =
-      webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
+  const std::string data_dir = joined_path(g_get_user_data_dir(), folder);
+  const std::string cache_dir = joined_path(g_get_user_cache_dir(), folder);
+  // Before the engine starts: it makes its files with the umask this sets, and nobody else may read the session.
+  if (const std::optional<std::string> error = make_session_folders_private({data_dir, cache_dir}))
+    throw std::runtime_error("the console's website data cannot be kept private: " + *error);
+
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
   shell.web_context = webkit_web_context_new_with_website_data_manager(data_manager);
   // WebKitGTK keeps cookies in memory unless told where to store them.
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager),
-                                               cookie_file, WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+                                               joined_path(data_dir, kCookieFile).c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   g_object_unref(data_manager);
-  g_free(cookie_file);
-  g_free(cache_dir);
-  g_free(data_dir);
 
   g_signal_connect(shell.web_context, "download-started", G_CALLBACK(webContextDownloadStarted), &shell);
   gtk_register_ipc_schemes(shell);
