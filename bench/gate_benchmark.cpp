@@ -86,18 +86,18 @@ void count_objects_read(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+// Three sizes a hundredfold apart, and the fitted growth over them.
+void over_object_counts(benchmark::internal::Benchmark* sizes) {
+  sizes->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 // A keyless message on the channel is read whole before anything else is checked.
 void BM_PageMessageOfObjects(benchmark::State& state) {
   const std::string text = array_of_empty_objects(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(ozc::parse_page_message(text));
   count_objects_read(state, text);
 }
-BENCHMARK(BM_PageMessageOfObjects)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_PageMessageOfObjects)->Apply(over_object_counts);
 
 // A JSON body on the scheme, read without a watch.
 void BM_JsonBodyOfObjects(benchmark::State& state) {
@@ -105,11 +105,6 @@ void BM_JsonBodyOfObjects(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ozc::read_json(text));
   count_objects_read(state, text);
 }
-BENCHMARK(BM_JsonBodyOfObjects)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_JsonBodyOfObjects)->Apply(over_object_counts);
 
 }  // namespace

@@ -66,17 +66,22 @@ window.addEventListener('load', async () => {
 });
 </script></body></html>""")
 
-# The console page, which holds the key: it reads it off the bridge's own
-# request, as any page holding it could, and sends the same bodies with it.
-BLOB_CONSOLE = fill("""<!doctype html><html><head>""" + COMMON_SCRIPT + """
-<script>
-const pageFetch = window.fetch;
+# A console page's script that reads the key off the bridge's own request, as
+# any page holding the key could: `bridgeHeaders` then holds the bridge's headers.
+READ_KEY_OFF_BRIDGE = """const pageFetch = window.fetch;
 let bridgeHeaders = null;
 window.fetch = function (url, init) {
   if (String(url).startsWith('ipc:') && init && init.headers) bridgeHeaders = new Headers(init.headers);
   return pageFetch.apply(this, arguments);
 };
-async function keyedSends() {
+"""
+
+
+# The console page, which holds the key: it reads it off the bridge's own
+# request, as any page holding it could, and sends the same bodies with it.
+BLOB_CONSOLE = fill("""<!doctype html><html><head>""" + COMMON_SCRIPT + """
+<script>
+""" + READ_KEY_OFF_BRIDGE + """async function keyedSends() {
   await settle(page.invoke('do_something'));
   const answers = {};
   for (const [name, body] of Object.entries(blobBodies())) {
@@ -222,13 +227,7 @@ window.addEventListener('load', async () => {
 # Blob, each of which the engine faults on, 16 per load, over three loads.
 LEAKING_FAULTS_CONSOLE = fill("""<!doctype html><html><head>""" + COMMON_SCRIPT + """
 <script>
-const pageFetch = window.fetch;
-let bridgeHeaders = null;
-window.fetch = function (url, init) {
-  if (String(url).startsWith('ipc:') && init && init.headers) bridgeHeaders = new Headers(init.headers);
-  return pageFetch.apply(this, arguments);
-};
-window.addEventListener('load', async () => {
+""" + READ_KEY_OFF_BRIDGE + """window.addEventListener('load', async () => {
   const before = await settle(page.invoke('do_something'));
   const load = Number(sessionStorage.getItem('load') || 0) + 1;
   sessionStorage.setItem('load', load);
@@ -486,13 +485,7 @@ whenChildSays('posted').then(async () => {
 # What it sends with the key must get its error answer.
 BIG_BODY_CONSOLE = fill("""<!doctype html><html><head>""" + COMMON_SCRIPT + """
 <script>
-const pageFetch = window.fetch;
-let bridgeHeaders = null;
-window.fetch = function (url, init) {
-  if (String(url).startsWith('ipc:') && init && init.headers) bridgeHeaders = new Headers(init.headers);
-  return pageFetch.apply(this, arguments);
-};
-async function besideBigBody(headers, body) {
+""" + READ_KEY_OFF_BRIDGE + """async function besideBigBody(headers, body) {
   headers.set('Content-Type', 'application/octet-stream');
   const started = performance.now();
   const big = pageFetch('ipc://localhost/do_something', {method: 'POST', headers, body})

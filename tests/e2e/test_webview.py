@@ -126,6 +126,24 @@ MEMBERS = ["plugins", "postMessage", "metadata", PAGE_NAMES["kPatternProperty"],
            "transformCallback", "unregisterCallback", "runCallback", "callbacks", "invoke"]
 
 
+def files_written(home, names, content):
+    """Files under `home` whose name holds one of `names`, or whose bytes hold `content`."""
+    written = []
+    for folder, _, files in os.walk(home):
+        for name in files:
+            path = os.path.join(folder, name)
+            if any(part in name for part in names):
+                written.append(path)
+                continue
+            try:
+                with open(path, "rb") as f:
+                    if content in f.read():
+                        written.append(path)
+            except OSError:
+                pass
+    return written
+
+
 class PageScriptsTest(E2ETestCase):
     def assert_page_scripts(self, data):
         order = data["windowOrder"]
@@ -258,20 +276,7 @@ class PoliciesTest(E2ETestCase):
         self.assertIn(("GET", "/unknown.ozc"), self.console.requests)
         time.sleep(1)
         self.assertIsNone(app.process.poll(), "the program still runs")
-        written = []
-        for folder, _, files in os.walk(self.home):
-            for name in files:
-                path = os.path.join(folder, name)
-                if "saved" in name or "attachment" in name or "unknown" in name:
-                    written.append(path)
-                    continue
-                try:
-                    with open(path, "rb") as f:
-                        if b"secret-bytes" in f.read():
-                            written.append(path)
-                except OSError:
-                    pass
-        self.assertEqual(written, [])
+        self.assertEqual(files_written(self.home, ("saved", "attachment", "unknown"), b"secret-bytes"), [])
 
 
 class MediaTest(E2ETestCase):
@@ -375,20 +380,7 @@ class LinksThatLeaveTheConsoleInPlaceTest(E2ETestCase):
             self.assertIn(("GET", path), self.console.requests)
         self.assertIsNone(app.process.poll(), "the program still runs")
         self.assertEqual(self.files_outside_website_data() - before, set())
-        written = []
-        for folder, _, files in os.walk(self.home):
-            for name in files:
-                path = os.path.join(folder, name)
-                if name.startswith("report"):
-                    written.append(path)
-                    continue
-                try:
-                    with open(path, "rb") as f:
-                        if b"attachment-bytes" in f.read():
-                            written.append(path)
-                except OSError:
-                    pass
-        self.assertEqual(written, [])
+        self.assertEqual(files_written(self.home, ("report",), b"attachment-bytes"), [])
 
 
 # Leaves a cookie, site storage and a cache entry behind.
