@@ -56,4 +56,11 @@ bool is_valid_header_value(std::string_view value) {
   });
 }
 
+std::string_view trim_optional_whitespace(std::string_view text) {
+  const auto is_space = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace ozc

@@ -50,4 +50,7 @@ bool is_valid_header_value(std::string_view value);
 // An HTTP token character (RFC 9110 tchar).
 bool is_token_char(char c);
 
+// `text` without the spaces and tabs (HTTP's optional white space) around it.
+std::string_view trim_optional_whitespace(std::string_view text);
+
 }  // namespace ozc

@@ -15,14 +15,6 @@ constexpr std::string_view kOctetStream = "application/octet-stream";
 
 using ReadFailure = std::string;
 
-bool is_optional_whitespace(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim_whitespace(std::string_view text) {
-  while (!text.empty() && is_optional_whitespace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_optional_whitespace(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // Reads a run of token characters from the front of `text`.
 std::string_view take_token(std::string_view& text) {
   std::size_t length = 0;
@@ -104,7 +96,7 @@ std::variant<std::uint32_t, ReadFailure> callback_header(const SchemeRequest& re
 }  // namespace
 
 std::optional<MediaType> parse_media_type(std::string_view text) {
-  text = trim_whitespace(text);
+  text = trim_optional_whitespace(text);
   MediaType media;
   media.type = std::string(take_token(text));
   if (media.type.empty() || text.empty() || text.front() != '/') return std::nullopt;
@@ -112,10 +104,10 @@ std::optional<MediaType> parse_media_type(std::string_view text) {
   media.subtype = std::string(take_token(text));
   if (media.subtype.empty()) return std::nullopt;
   while (true) {
-    text = trim_whitespace(text);
+    text = trim_optional_whitespace(text);
     if (text.empty()) return media;
     if (text.front() != ';') return std::nullopt;
-    text = trim_whitespace(text.substr(1));
+    text = trim_optional_whitespace(text.substr(1));
     std::string_view name = take_token(text);
     if (name.empty() || text.empty() || text.front() != '=') return std::nullopt;
     text.remove_prefix(1);

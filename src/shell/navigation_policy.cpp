@@ -40,10 +40,7 @@ PolicyAnswer decide_response_policy(const NavigationResponse& response) {
 }
 
 bool is_attachment(std::string_view content_disposition) {
-  std::string_view type = content_disposition.substr(0, content_disposition.find(';'));
-  const auto is_space = [](char c) { return c == ' ' || c == '\t'; };
-  while (!type.empty() && is_space(type.front())) type.remove_prefix(1);
-  while (!type.empty() && is_space(type.back())) type.remove_suffix(1);
+  const std::string_view type = trim_optional_whitespace(content_disposition.substr(0, content_disposition.find(';')));
   if (type.empty() || !std::ranges::all_of(type, is_token_char)) return false;
   return !equals_ignoring_ascii_case(type, "inline");
 }

@@ -44,7 +44,7 @@ BodyReader counting_reader(int& reads, const std::optional<std::string>& body) {
   return [&reads, body](std::size_t most) -> std::optional<RawBytes> {
     ++reads;
     if (!body) return std::nullopt;
-    return RawBytes(body->begin(), body->begin() + static_cast<std::ptrdiff_t>(std::min(most, body->size())));
+    return body_of(*body)(most);
   };
 }
 
